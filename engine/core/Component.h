@@ -1,0 +1,107 @@
+#pragma once
+// Behaviour attached to a scene object. The engine calls the lifecycle callbacks below; the
+// order among components is set by executionOrder() (lower first, then creation order).
+//
+//   awake()        once, when the object is first active in the scene (after a scene has
+//                  been built, or at once for components added later)
+//   onEnable()     each time the component becomes active and enabled (after awake)
+//   start()        once, before the component's first frame
+//   fixedUpdate()  every physics step;  update() every frame;  lateUpdate() after all updates
+//   onDisable()    each time it stops being active and enabled
+//   onDestroy()    once, when destroyed (also when its scene is unloaded)
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class Collider;
+class Engine;
+class GameObject;
+class Scene;
+class Transform;
+struct Collision;
+class CloneMap;
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component();
+    Component& operator=(const Component&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    Scene& scene() const;
+    Engine& engine() const;
+
+    // Lower runs first in every callback; components without one have 0.
+    virtual int executionOrder() const { return 0; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    bool alive() const { return alive_; }
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onApplicationQuit() {}
+
+    // Physics callbacks, delivered after the physics step that detected them.
+    virtual void onTriggerEnter(Collider& /*other*/) {}
+    virtual void onTriggerExit(Collider& /*other*/) {}
+    virtual void onCollisionEnter(const Collision& /*collision*/) {}
+    virtual void onCollisionExit(const Collision& /*collision*/) {}
+
+    // Copying a template object copies its components through this. The default cannot copy;
+    // derive from Cloneable<Self> to make a component copyable.
+    virtual std::unique_ptr<Component> clone() const { return nullptr; }
+    // After a copy, references to objects and components inside the copied hierarchy are
+    // pointed at their copies.
+    virtual void remapReferences(const CloneMap& /*map*/) {}
+
+    // Routines owned by this component: the first step runs inside startRoutine.
+    RoutineHandle startRoutine(Routine routine);
+    void stopRoutine(RoutineHandle handle);
+    void stopAllRoutines();
+
+    std::string typeName() const;
+
+protected:
+    // Copies settings only (the enabled flag); the copy belongs to no object yet.
+    Component(const Component& other) : enabled_(other.enabled_) {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+
+    GameObject* owner_ = nullptr;
+    std::uint64_t sequence_ = 0;
+    bool enabled_ = true;
+    bool alive_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledNotified_ = false;
+};
+
+// CRTP helper: a component that can be copied with its object copies itself by its copy
+// constructor.
+template <class Self, class Base = Component>
+class Cloneable : public Base {
+public:
+    using Base::Base;
+    std::unique_ptr<Component> clone() const override {
+        return std::make_unique<Self>(static_cast<const Self&>(*this));
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,305 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+GameObject* CloneMap::map(GameObject* original) const {
+    auto it = objects_.find(original);
+    return it == objects_.end() ? original : static_cast<GameObject*>(it->second);
+}
+
+Component* CloneMap::map(Component* original) const {
+    auto it = objects_.find(original);
+    return it == objects_.end() ? original : static_cast<Component*>(it->second);
+}
+
+Scene::Scene(Engine& engine) : engine_(&engine) {}
+
+Scene::~Scene() { clear(false); }
+
+GameObject& Scene::createObject(std::string name, GameObject* parent) {
+    auto obj = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& ref = *obj;
+    ref.sequence_ = ++nextSequence_;
+    objects_.push_back(std::move(obj));
+    if (parent) {
+        ref.parent_ = parent;
+        parent->children_.push_back(&ref);
+    }
+    orderDirty_ = true;
+    return ref;
+}
+
+std::vector<GameObject*> Scene::roots() const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (!o->parent_ && o->alive_) out.push_back(o.get());
+    return out;
+}
+
+GameObject* Scene::find(const std::string& path) const {
+    const auto slash = path.find('/');
+    const std::string head = path.substr(0, slash);
+    for (GameObject* r : roots()) {
+        if (r->name() != head) continue;
+        if (slash == std::string::npos) return r;
+        if (GameObject* hit = r->find(path.substr(slash + 1))) return hit;
+    }
+    return nullptr;
+}
+
+void Scene::registerComponent(Component& c) {
+    c.sequence_ = ++nextSequence_;
+    orderDirty_ = true;
+    if (!c.owner_->activeInHierarchy() || !c.enabled_) {
+        if (c.owner_->activeInHierarchy()) wake(c);
+        return;
+    }
+    wake(c);
+}
+
+// awake() once the object is active (held back inside a batch), then onEnable() if enabled.
+void Scene::wake(Component& c) {
+    if (!c.alive_ || !c.owner_->activeInHierarchy()) return;
+    if (!c.awoken_) {
+        if (batch_ > 0) {
+            if (std::find(pendingAwake_.begin(), pendingAwake_.end(), &c) == pendingAwake_.end())
+                pendingAwake_.push_back(&c);
+            return;
+        }
+        c.awoken_ = true;
+        c.awake();
+        if (!c.alive_) return;
+    }
+    if (c.enabled_ && !c.enabledNotified_ && c.owner_->activeInHierarchy()) {
+        c.enabledNotified_ = true;
+        c.onEnable();
+    }
+}
+
+void Scene::endBatch() {
+    if (batch_ == 0 || --batch_ > 0) return;
+    std::vector<Component*> pending;
+    pending.swap(pendingAwake_);
+    for (Component* c : pending) {
+        try {
+            wake(*c);
+        } catch (...) {
+            engine_->reportException(c, "awake", std::current_exception());
+        }
+    }
+}
+
+void Scene::refreshActivation(GameObject& root) {
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        const bool active = o->activeInHierarchy();
+        // Index loop: callbacks may add components to this object.
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (!c.alive_) continue;
+            if (active) {
+                wake(c);
+            } else if (c.enabledNotified_) {
+                c.enabledNotified_ = false;
+                engine_->routines().stopAll(&c);
+                c.onDisable();
+            }
+            if (active && !c.enabled_ && c.enabledNotified_) {
+                c.enabledNotified_ = false;
+                c.onDisable();
+            }
+        }
+        for (GameObject* child : o->children_) stack.push_back(child);
+    }
+}
+
+const std::vector<Component*>& Scene::ordered() {
+    if (orderDirty_) {
+        ordered_.clear();
+        for (const auto& o : objects_)
+            for (const auto& c : o->components_)
+                if (c->alive_) ordered_.push_back(c.get());
+        std::stable_sort(ordered_.begin(), ordered_.end(), [](Component* a, Component* b) {
+            const int ea = a->executionOrder(), eb = b->executionOrder();
+            if (ea != eb) return ea < eb;
+            return a->sequence_ < b->sequence_;
+        });
+        orderDirty_ = false;
+    }
+    return ordered_;
+}
+
+void Scene::startPending(
+    const std::function<void(Component&, const char*, std::exception_ptr)>& err) {
+    // Components created by a start() also start in this pass.
+    for (;;) {
+        std::vector<Component*> todo;
+        for (Component* c : ordered())
+            if (!c->started_ && c->awoken_ && c->isActiveAndEnabled()) todo.push_back(c);
+        if (todo.empty()) return;
+        for (Component* c : todo) {
+            if (c->started_ || !c->isActiveAndEnabled()) continue;
+            c->started_ = true;
+            try {
+                c->start();
+            } catch (...) {
+                err(*c, "start", std::current_exception());
+            }
+        }
+    }
+}
+
+void Scene::forEachActive(
+    void (Component::*callback)(),
+    const std::function<void(Component&, const char*, std::exception_ptr)>& err) {
+    const std::vector<Component*> snapshot = ordered();
+    const char* name = callback == &Component::update        ? "update"
+                       : callback == &Component::lateUpdate  ? "lateUpdate"
+                       : callback == &Component::fixedUpdate ? "fixedUpdate"
+                                                             : "callback";
+    for (Component* c : snapshot) {
+        // Destroyed components stay allocated until flushDestroyed, so the check is safe.
+        if (!c->started_ || !c->isActiveAndEnabled()) continue;
+        try {
+            (c->*callback)();
+        } catch (...) {
+            err(*c, name, std::current_exception());
+        }
+    }
+}
+
+void Scene::destroy(GameObject& object) {
+    if (!object.alive_) return;
+    if (std::find(pendingDestroy_.begin(), pendingDestroy_.end(), &object) == pendingDestroy_.end())
+        pendingDestroy_.push_back(&object);
+}
+
+void Scene::destroyTree(GameObject& object) {
+    if (!object.alive_) return;
+    // Children first, as they depend on their parent.
+    const std::vector<GameObject*> children = object.children_;
+    for (GameObject* c : children) destroyTree(*c);
+    const bool wasActive = object.activeInHierarchy();
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        if (!c.alive_) continue;
+        engine_->routines().stopAll(&c);
+        try {
+            if (wasActive && c.enabledNotified_) {
+                c.enabledNotified_ = false;
+                c.onDisable();
+            }
+            if (c.awoken_) c.onDestroy();
+        } catch (...) {
+            engine_->reportException(&c, "onDestroy", std::current_exception());
+        }
+        c.alive_ = false;
+    }
+    object.alive_ = false;
+}
+
+void Scene::destroyImmediate(GameObject& object) {
+    if (!object.alive_) return;
+    destroyTree(object);
+    if (object.parent_) std::erase(object.parent_->children_, &object);
+    object.parent_ = nullptr;
+    orderDirty_ = true;
+    // Memory is kept until the end of the frame: callers up the stack may still hold pointers.
+    auto keep = [&](GameObject& o, auto&& self) -> void {
+        for (GameObject* c : o.children_) self(*c, self);
+        auto it = std::find_if(objects_.begin(), objects_.end(),
+                               [&](const auto& p) { return p.get() == &o; });
+        if (it != objects_.end()) {
+            graveyard_.push_back(std::move(*it));
+            objects_.erase(it);
+        }
+    };
+    keep(object, keep);
+}
+
+void Scene::flushDestroyed() {
+    std::vector<GameObject*> pending;
+    pending.swap(pendingDestroy_);
+    for (GameObject* o : pending) destroyImmediate(*o);
+    graveyard_.clear();
+}
+
+void Scene::clear(bool keepPersistent) {
+    pendingDestroy_.clear();
+    for (GameObject* r : roots())
+        if (!keepPersistent || !r->persistent_) destroyImmediate(*r);
+    graveyard_.clear();
+    pendingAwake_.clear();
+}
+
+void Scene::notifyQuit() {
+    for (Component* c : ordered()) {
+        try {
+            c->onApplicationQuit();
+        } catch (...) {
+            engine_->reportException(c, "onApplicationQuit", std::current_exception());
+        }
+    }
+}
+
+GameObject& Scene::cloneTree(const GameObject& original, GameObject* parent, CloneMap& map,
+                             std::vector<std::pair<const Component*, Component*>>& pairs) {
+    GameObject& copy = createObject(original.name_, parent);
+    copy.tag_ = original.tag_;
+    copy.layer_ = original.layer_;
+    copy.activeSelf_ = original.activeSelf_;
+    copy.transform_.setLocalPosition(original.transform_.localPosition());
+    copy.transform_.setLocalRotation(original.transform_.localRotation());
+    copy.transform_.setLocalScale(original.transform_.localScale());
+    map.objects_[&original] = &copy;
+    for (const auto& c : original.components_) {
+        if (!c->alive_) continue;
+        std::unique_ptr<Component> cc = c->clone();
+        if (!cc)
+            throw std::logic_error("cannot copy " + original.name_ + ": component " +
+                                   c->typeName() + " is not copyable");
+        map.objects_[c.get()] = cc.get();
+        pairs.emplace_back(c.get(), cc.get());
+        cc->owner_ = &copy;
+        copy.components_.push_back(std::move(cc));
+    }
+    for (const GameObject* child : original.children_)
+        if (child->alive_) cloneTree(*child, &copy, map, pairs);
+    return copy;
+}
+
+GameObject& Scene::instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation,
+                               GameObject* parent) {
+    GameObject& copy = instantiate(original, parent);
+    copy.transform().setPositionAndRotation(position, rotation);
+    return copy;
+}
+
+GameObject& Scene::instantiate(const GameObject& original, GameObject* parent) {
+    CloneMap map;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    beginBatch();
+    GameObject* root = nullptr;
+    try {
+        // Copy under no parent first, so nothing wakes half-built.
+        root = &cloneTree(original, nullptr, map, pairs);
+        for (auto& [from, to] : pairs) to->remapReferences(map);
+        if (parent) root->setParent(parent, false);
+        for (auto& [from, to] : pairs) registerComponent(*to);
+    } catch (...) {
+        if (root) destroyImmediate(*root);
+        endBatch();
+        throw;
+    }
+    endBatch();
+    return *root;
+}
+
+}  // namespace engine
