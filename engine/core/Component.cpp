@@ -12,9 +12,15 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
-Scene& Component::scene() const { return owner_->scene(); }
-Engine& Component::engine() const { return owner_->scene().engine(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+Scene& Component::scene() const {
+    return owner_->scene();
+}
+Engine& Component::engine() const {
+    return owner_->scene().engine();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -34,7 +40,9 @@ void Component::stopRoutine(RoutineHandle handle) {
     if (handle != 0) engine().routines().stop(handle);
 }
 
-void Component::stopAllRoutines() { engine().routines().stopAll(this); }
+void Component::stopAllRoutines() {
+    engine().routines().stopAll(this);
+}
 
 std::string Component::typeName() const {
     const char* mangled = typeid(*this).name();

@@ -21,17 +21,31 @@ void Engine::reportException(const Component* where, const char* callback,
     } catch (...) {
     }
     std::string who = "(no object)";
-    if (where && where->alive()) who = where->gameObject().name();
-    else if (where) who = "(destroyed object)";
+    if (where && where->alive())
+        who = where->gameObject().name();
+    else if (where)
+        who = "(destroyed object)";
     std::string type = where ? where->typeName() : "";
     log_.error("exception in " + type + "." + callback + " on '" + who + "': " + what);
+}
+
+void Engine::notifyObjectDestroyed(GameObject& object) {
+    for (auto& s : services_) {
+        try {
+            s->objectDestroyed(object);
+        } catch (...) {
+            reportException(nullptr, "objectDestroyed", std::current_exception());
+        }
+    }
 }
 
 void Engine::registerScene(int index, SceneBuilder builder) {
     sceneBuilders_[index] = std::move(builder);
 }
 
-void Engine::loadScene(int index) { pendingScene_ = index; }
+void Engine::loadScene(int index) {
+    pendingScene_ = index;
+}
 
 void Engine::loadSceneNow(int index) {
     auto it = sceneBuilders_.find(index);
@@ -132,6 +146,8 @@ void Engine::runFor(double seconds) {
     for (long long i = 0; i < frames; ++i) runFrame(static_cast<float>(step));
 }
 
-void Engine::quit() { scene_->notifyQuit(); }
+void Engine::quit() {
+    scene_->notifyQuit();
+}
 
 }  // namespace engine

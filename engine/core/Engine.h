@@ -41,6 +41,8 @@ public:
     virtual void update(float /*dt*/) {}
     virtual void draw() {}
     virtual void sceneUnloaded() {}
+    // An object is being destroyed (its components are still alive): drop references to it.
+    virtual void objectDestroyed(GameObject& /*object*/) {}
 };
 
 struct ScreenSize {
@@ -100,6 +102,7 @@ public:
 
     // Logs an exception from a callback with the component's object name.
     void reportException(const Component* where, const char* callback, std::exception_ptr error);
+    void notifyObjectDestroyed(GameObject& object);
 
 private:
     void physicsSteps(float dt);

@@ -62,7 +62,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
-        if constexpr (requires(T& t) { t.template componentCreatedAs<T>(); })
+        if constexpr (requires(T & t) { t.template componentCreatedAs<T>(); })
             ref.template componentCreatedAs<T>();
         attach(std::move(owned));
         return ref;

@@ -29,17 +29,22 @@ void Log::write(LogLevel level, std::string_view message) {
     std::fflush(stdout);
 }
 
-void Log::setSink(Sink sink) { sink_ = std::move(sink); }
-
-LogCapture::LogCapture(Log& log) : log_(log) {
-    log_.setSink([this](LogLevel level, std::string_view m) {
-        lines_.push_back(Log::format(level, m));
-    });
+void Log::setSink(Sink sink) {
+    sink_ = std::move(sink);
 }
 
-LogCapture::~LogCapture() { log_.setSink({}); }
+LogCapture::LogCapture(Log& log) : log_(log) {
+    log_.setSink(
+        [this](LogLevel level, std::string_view m) { lines_.push_back(Log::format(level, m)); });
+}
 
-bool LogCapture::contains(std::string_view text) const { return indexOf(text) >= 0; }
+LogCapture::~LogCapture() {
+    log_.setSink({});
+}
+
+bool LogCapture::contains(std::string_view text) const {
+    return indexOf(text) >= 0;
+}
 
 int LogCapture::indexOf(std::string_view text) const {
     for (std::size_t i = 0; i < lines_.size(); ++i)

@@ -75,9 +75,17 @@ struct RoutineAwait {
 };
 }  // namespace detail
 
-inline detail::RoutineAwait nextFrame() { return {RoutineWait::NextFrame}; }
-inline detail::RoutineAwait waitSeconds(float s) { return {RoutineWait::Seconds, s}; }
-inline detail::RoutineAwait endOfFrame() { return {RoutineWait::EndOfFrame}; }
-inline detail::RoutineAwait nextPhysicsStep() { return {RoutineWait::PhysicsStep}; }
+inline detail::RoutineAwait nextFrame() {
+    return {RoutineWait::NextFrame};
+}
+inline detail::RoutineAwait waitSeconds(float s) {
+    return {RoutineWait::Seconds, s};
+}
+inline detail::RoutineAwait endOfFrame() {
+    return {RoutineWait::EndOfFrame};
+}
+inline detail::RoutineAwait nextPhysicsStep() {
+    return {RoutineWait::PhysicsStep};
+}
 
 }  // namespace engine

@@ -19,7 +19,9 @@ Component* CloneMap::map(Component* original) const {
 
 Scene::Scene(Engine& engine) : engine_(&engine) {}
 
-Scene::~Scene() { clear(false); }
+Scene::~Scene() {
+    clear(false);
+}
 
 GameObject& Scene::createObject(std::string name, GameObject* parent) {
     auto obj = std::make_unique<GameObject>(*this, std::move(name));
@@ -187,6 +189,7 @@ void Scene::destroyTree(GameObject& object) {
     const std::vector<GameObject*> children = object.children_;
     for (GameObject* c : children) destroyTree(*c);
     const bool wasActive = object.activeInHierarchy();
+    engine_->notifyObjectDestroyed(object);
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
         if (!c.alive_) continue;
@@ -250,8 +253,10 @@ void Scene::notifyQuit() {
 }
 
 GameObject& Scene::cloneTree(const GameObject& original, GameObject* parent, CloneMap& map,
-                             std::vector<std::pair<const Component*, Component*>>& pairs) {
+                             std::vector<std::pair<const Component*, Component*>>& pairs,
+                             GameObject** created) {
     GameObject& copy = createObject(original.name_, parent);
+    if (created && !*created) *created = &copy;
     copy.tag_ = original.tag_;
     copy.layer_ = original.layer_;
     copy.activeSelf_ = original.activeSelf_;
@@ -271,7 +276,7 @@ GameObject& Scene::cloneTree(const GameObject& original, GameObject* parent, Clo
         copy.components_.push_back(std::move(cc));
     }
     for (const GameObject* child : original.children_)
-        if (child->alive_) cloneTree(*child, &copy, map, pairs);
+        if (child->alive_) cloneTree(*child, &copy, map, pairs, nullptr);
     return copy;
 }
 
@@ -289,7 +294,7 @@ GameObject& Scene::instantiate(const GameObject& original, GameObject* parent) {
     GameObject* root = nullptr;
     try {
         // Copy under no parent first, so nothing wakes half-built.
-        root = &cloneTree(original, nullptr, map, pairs);
+        cloneTree(original, nullptr, map, pairs, &root);
         for (auto& [from, to] : pairs) to->remapReferences(map);
         if (parent) root->setParent(parent, false);
         for (auto& [from, to] : pairs) registerComponent(*to);

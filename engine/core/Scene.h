@@ -99,7 +99,8 @@ private:
     void refreshActivation(GameObject& root);
     void destroyTree(GameObject& object);
     GameObject& cloneTree(const GameObject& original, GameObject* parent, CloneMap& map,
-                          std::vector<std::pair<const Component*, Component*>>& pairs);
+                          std::vector<std::pair<const Component*, Component*>>& pairs,
+                          GameObject** created);
     const std::vector<Component*>& ordered();
 
     Engine* engine_;

@@ -1,0 +1,17 @@
+#include "engine/signals/SignalBus.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void SignalBus::clear() {
+    std::erase_if(retired_, [](const auto& s) { return !s->dispatching(); });
+    for (auto& signal : signals_) {
+        if (!signal) continue;
+        signal->removeAllListeners();
+        if (signal->dispatching()) retired_.push_back(std::move(signal));
+    }
+    signals_.clear();
+}
+
+}  // namespace engine

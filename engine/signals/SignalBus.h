@@ -1,0 +1,60 @@
+#pragma once
+// The signal bus: one instance per signal class, created on first request and kept until clear().
+// The bus is an owned object; the game keeps one for the whole process and passes it on.
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "engine/signals/Signal.h"
+
+namespace engine {
+
+class SignalBus {
+public:
+    SignalBus() = default;
+    SignalBus(const SignalBus&) = delete;
+    SignalBus& operator=(const SignalBus&) = delete;
+    ~SignalBus() = default;
+
+    // The single instance of T; the reference stays valid until clear().
+    template <class T>
+    T& get() {
+        static_assert(std::is_base_of_v<SignalBase, T>, "a signal class derives from Signal<...>");
+        const std::size_t slot = slotOf<T>();
+        if (slot >= signals_.size()) signals_.resize(slot + 1);
+        auto& signal = signals_[slot];
+        if (!signal) signal = std::make_unique<T>();
+        return static_cast<T&>(*signal);
+    }
+
+    // Whether an instance of T exists (mostly for tests: get() would create it).
+    template <class T>
+    bool has() const {
+        const std::size_t slot = slotOf<T>();
+        return slot < signals_.size() && signals_[slot] != nullptr;
+    }
+
+    // Drops every signal instance with its listeners. A signal that is being dispatched right now
+    // (clear() called from one of its listeners) loses its listeners at once and is freed later,
+    // once no dispatch of it is running.
+    void clear();
+
+private:
+    static std::size_t nextSlot() {
+        static std::atomic<std::size_t> next{0};
+        return next++;
+    }
+    template <class T>
+    static std::size_t slotOf() {
+        static const std::size_t slot = nextSlot();
+        return slot;
+    }
+
+    std::vector<std::unique_ptr<SignalBase>> signals_;
+    std::vector<std::unique_ptr<SignalBase>> retired_;
+};
+
+}  // namespace engine
