@@ -100,6 +100,7 @@ public:
     void setSharedMesh(std::shared_ptr<Mesh> mesh);
 
 private:
+    friend class PhysicsWorld;
     std::shared_ptr<Mesh> mesh_;
 };
 
@@ -107,6 +108,10 @@ enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
 
 class Rigidbody : public Cloneable<Rigidbody> {
 public:
+    Rigidbody() = default;
+    // A copy takes the settings; it joins the world on its own when enabled.
+    Rigidbody(const Rigidbody& other);
+
     bool isKinematic() const { return isKinematic_; }
     void setKinematic(bool kinematic);
     float mass() const { return mass_; }

@@ -108,7 +108,8 @@ public:
         } pop{cursors_};
         for (; position < static_cast<std::ptrdiff_t>(listeners_.size()); ++position) {
             // Held by a local: the listener may remove itself (and free its slot) while it runs.
-            std::shared_ptr<Listener> current = listeners_[static_cast<std::size_t>(position)].listener;
+            std::shared_ptr<Listener> current =
+                listeners_[static_cast<std::size_t>(position)].listener;
             current->call(args...);
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The signal bus: one instance per signal class, created on first request and kept until clear().
-// The bus is an owned object; the game keeps one for the whole process and passes it on.
+// The bus is an engine service (engine.addService<SignalBus>()), so any component reaches it
+// through its engine; it is not tied to a scene: a scene load keeps every signal and listener.
 
 #include <atomic>
 #include <cstddef>
@@ -8,16 +9,19 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/signals/Signal.h"
 
 namespace engine {
 
-class SignalBus {
+class SignalBus : public EngineService {
 public:
     SignalBus() = default;
     SignalBus(const SignalBus&) = delete;
     SignalBus& operator=(const SignalBus&) = delete;
-    ~SignalBus() = default;
+    ~SignalBus() override = default;
+
+    static SignalBus& of(Engine& e) { return e.service<SignalBus>(); }
 
     // The single instance of T; the reference stays valid until clear().
     template <class T>

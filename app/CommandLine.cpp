@@ -1,0 +1,73 @@
+#include <cstdio>
+#include <regex>
+
+#include <CLI/CLI.hpp>
+
+#include "app/AppOptions.h"
+
+namespace drill {
+
+namespace {
+
+// "WxH" with both sides between 16 and 16384 pixels.
+std::string readSize(const std::string& text, int& w, int& h) {
+    static const std::regex pattern(R"((\d{1,5})x(\d{1,5}))");
+    std::smatch m;
+    if (!std::regex_match(text, m, pattern)) return "expected WIDTHxHEIGHT, e.g. 1080x1920";
+    w = std::stoi(m[1]);
+    h = std::stoi(m[2]);
+    if (w < 16 || h < 16 || w > 16384 || h > 16384)
+        return "both sides must be between 16 and 16384 pixels";
+    return {};
+}
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(int argc, char** argv) {
+    AppOptions o;
+    CLI::App app{"An arcade game about drilling: draw the drill's route with the mouse."};
+    app.name("drill");
+    app.add_flag("--headless", o.headless, "Run the game with no window, at a fixed step");
+    double seconds = 0.0;
+    auto* secondsOpt =
+        app.add_option("--seconds", seconds,
+                       "Game time to run for (headless), or before --screenshot is taken")
+            ->check(CLI::NonNegativeNumber);
+    app.add_option("--seed", o.seed, "Seed of the shared random generator (default 1)");
+    app.add_option("--scenario", o.scenario,
+                   "Scenario script for the headless runner (one command a line)")
+        ->check(CLI::ExistingFile);
+    std::string size;
+    auto* sizeOpt =
+        app.add_option("--size", size, "Screen size in pixels, WIDTHxHEIGHT (default 1080x1920)");
+    app.add_option("--data-dir", o.dataDir,
+                   "Folder of the saved progress (default: $XDG_DATA_HOME/drill or "
+                   "~/.local/share/drill)");
+    app.add_option("--assets", o.assetsDir, "Folder of the designer files (default: ./assets)")
+        ->check(CLI::ExistingDirectory);
+    app.add_flag("--print-save", o.printSave, "Print the stored player record as JSON and exit");
+    app.add_option("--screenshot", o.screenshot,
+                   "Render, write a PNG to this file after --seconds and exit");
+    try {
+        app.parse(argc, argv);
+        if (*sizeOpt) {
+            if (std::string why = readSize(size, o.width, o.height); !why.empty())
+                throw CLI::ValidationError("--size", why + ", got '" + size + "'");
+            o.sizeGiven = true;
+        }
+        if (*secondsOpt) o.seconds = seconds;
+        if (!o.scenario.empty() && !o.headless && o.screenshot.empty())
+            throw CLI::ValidationError("--scenario", "needs --headless or --screenshot");
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(app.help().c_str(), stdout);
+        return {std::nullopt, 0};
+    } catch (const CLI::ParseError& e) {
+        std::string message = e.what();
+        if (auto nl = message.find('\n'); nl != std::string::npos) message.resize(nl);
+        std::fprintf(stderr, "drill: %s (see drill --help)\n", message.c_str());
+        return {std::nullopt, 2};
+    }
+    return {o, 0};
+}
+
+}  // namespace drill

@@ -1,0 +1,264 @@
+#include "app/DefaultScene.h"
+
+#include <bit>
+#include <memory>
+#include <string>
+
+#include "data/config/DrillJumpingSettings.h"
+#include "data/config/GameConfig.h"
+#include "data/installers/PlayerDataInstaller.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/ParticleEffect.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraBrain.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/signals/SignalBus.h"
+#include "feedback/CameraLoadingSystem.h"
+#include "feedback/CameraShakeSystem.h"
+#include "feedback/FinalLoadingSystem.h"
+#include "feedback/MainCamera.h"
+#include "feedback/MainVirtualCamera.h"
+#include "framework/Bootstrap.h"
+#include "framework/CameraInstaller.h"
+#include "framework/GameStateComponent.h"
+#include "framework/GameStateInstaller.h"
+#include "framework/InjectionsInstaller.h"
+#include "framework/UIManager.h"
+#include "ground/CapsuleDisabler.h"
+#include "ground/CursorFollowingSystem.h"
+#include "ground/DrawCircle.h"
+#include "ground/DrawSystem.h"
+#include "ground/Drill.h"
+#include "ground/DrillJumpingSystem.h"
+#include "ground/DrillLoadingSystem.h"
+#include "ground/DrillMovementSystem.h"
+#include "ground/GroundDrillSystem.h"
+#include "ground/MineableGround.h"
+#include "ground/MineableGroundLoadingSystem.h"
+#include "ground/PathPoint.h"
+
+namespace drill {
+
+namespace {
+
+using L = DefaultSceneLayout;
+using engine::GameObject;
+using engine::Scene;
+
+engine::Material flat(std::string name, glm::vec4 color) {
+    engine::Material m;
+    m.name = std::move(name);
+    m.color = color;
+    return m;
+}
+
+GameObject& meshObject(Scene& scene, const std::string& name, GameObject* parent,
+                       std::shared_ptr<engine::Mesh> mesh, engine::Material material) {
+    GameObject& o = scene.createObject(name, parent);
+    o.addComponent<engine::MeshFilter>(std::move(mesh));
+    o.addComponent<engine::MeshRenderer>(std::move(material));
+    return o;
+}
+
+template <class T>
+T& addSystem(Scene& scene, GameObject& state, const char* name) {
+    return scene.createObject(name, &state).addComponent<T>();
+}
+
+GameObject& buildGround(Scene& scene, const GameConfig& config, MineableGround*& section) {
+    GameObject& ground = scene.createObject("Ground");
+    const int columns = static_cast<int>(L::groundWidth / L::groundCell + 0.5f);
+    const int rows = static_cast<int>(L::groundDepth / L::groundCell + 0.5f);
+    auto mesh = std::make_shared<engine::Mesh>(
+        engine::Mesh::grid("Ground Section", glm::vec3(-L::groundWidth / 2, -L::groundDepth, 0),
+                           glm::vec2(L::groundWidth, L::groundDepth), columns, rows));
+    engine::Material look = flat("Ground", glm::vec4(0.55f, 0.36f, 0.22f, 1.0f));
+    look.vertexColors = engine::Material::VertexColors::GroundMarks;
+    GameObject& s = meshObject(scene, "Section0", &ground, mesh, look);
+    s.transform().setPosition({0, 0, L::groundZ});
+    s.setTag(config.MineableGroundTag);
+    // The section sits on the first layer the ground ray casts look at.
+    s.setLayer(config.GroundRaycastLayer ? std::countr_zero(config.GroundRaycastLayer) : 0);
+    s.addComponent<engine::MeshCollider>(mesh);
+    section = &s.addComponent<MineableGround>();
+    section->meshFilter = s.getComponent<engine::MeshFilter>();
+    return ground;
+}
+
+PathPoint& buildPathPointTemplate(Scene& scene, GameObject& templates) {
+    GameObject& o = scene.createObject("PathPoint", &templates);
+    auto& trigger = o.addComponent<engine::SphereCollider>(0.25f);
+    trigger.setTrigger(true);
+    auto& point = o.addComponent<PathPoint>();
+    point.collider = &trigger;
+    meshObject(scene, "Marker", &o, std::make_shared<engine::Mesh>(engine::Mesh::disc("Dot", 0.08f, 12)),
+               flat("Path Point", glm::vec4(1.0f, 0.9f, 0.4f, 0.9f)))
+        .transform()
+        .setLocalPosition({0, 0, -0.05f});
+    return point;
+}
+
+Drill& buildDrill(Scene& scene) {
+    GameObject& o = scene.createObject("Drill");
+    o.transform().setPosition({0, L::drillStartY, 0});
+    Drill& drill = o.addComponent<Drill>();
+    auto& body = o.addComponent<engine::Rigidbody>();
+    body.setKinematic(true);
+    body.setPlanar(true);
+    o.addComponent<engine::CapsuleCollider>(0.3f, 1.2f, 1);
+    auto& animator = o.addComponent<engine::Animator>();
+    animator.addBool("Drill");
+
+    GameObject& holder = scene.createObject("Models", &o);
+    // One model per mining level; level k shows model k + 1. The tip points down (-y).
+    const glm::vec4 bodies[] = {{0.55f, 0.57f, 0.6f, 1}, {0.75f, 0.55f, 0.3f, 1},
+                                {0.5f, 0.7f, 0.8f, 1}, {0.85f, 0.75f, 0.3f, 1}};
+    std::vector<GameObject*> models;
+    for (int i = 0; i < 4; ++i) {
+        GameObject& model = scene.createObject("Model" + std::to_string(i), &holder);
+        meshObject(scene, "Body", &model,
+                   std::make_shared<engine::Mesh>(engine::Mesh::box("Drill Body", {0.5f, 0.8f, 0.5f})),
+                   flat("Drill Body", bodies[i]))
+            .transform()
+            .setLocalPosition({0, 0.15f, 0});
+        meshObject(scene, "Tip", &model,
+                   std::make_shared<engine::Mesh>(engine::Mesh::box("Drill Tip", {0.3f, 0.35f, 0.3f})),
+                   flat("Drill Tip", glm::vec4(0.9f, 0.9f, 0.92f, 1)))
+            .transform()
+            .setLocalPosition({0, -0.42f, 0});
+        model.setActive(i == 0);
+        models.push_back(&model);
+    }
+
+    auto effect = [&](const std::string& name, glm::vec4 color) {
+        engine::ParticleSettings s;
+        s.count = 12;
+        s.lifetime = 0.5f;
+        s.speed = 2.5f;
+        s.startSize = 0.12f;
+        s.startColor = color;
+        s.endColor = glm::vec4(glm::vec3(color), 0.0f);
+        return &scene.createObject(name, &o).addComponent<engine::ParticleEffect>(s);
+    };
+    GameObject& circleObject = scene.createObject("MineCircle", &o);
+    auto& circle = circleObject.addComponent<DrawCircle>();
+    circle.BuildRing(8, 0.45f, true);
+
+    GameObject& explosion = scene.createObject("Explosion", &o);
+    auto& blast = explosion.addComponent<engine::SphereCollider>(1.0f);
+    blast.setTrigger(true);
+    explosion.setActive(false);
+
+    drill.parts.explosionCollider = &blast;
+    drill.parts.animator = &animator;
+    drill.parts.modelsHolder = &holder.transform();
+    drill.parts.models = models;
+    drill.parts.upgradeEffects = {effect("LifetimeFx", {0.4f, 0.9f, 0.5f, 1}),
+                                  effect("MiningFx", {0.9f, 0.6f, 0.2f, 1}),
+                                  effect("RadiusFx", {0.9f, 0.3f, 0.3f, 1})};
+    drill.parts.miningVfx = effect("MiningVfx", {0.7f, 0.55f, 0.4f, 1});
+    drill.parts.rigidbody = &body;
+    drill.parts.mineCircle = &circle;
+    return drill;
+}
+
+}  // namespace
+
+void buildDefaultScene(Scene& scene, const SceneContext& context) {
+    GameConfig& config = *context.config;
+    engine::Engine& engine = scene.engine();
+
+    // Templates live under an inactive holder: never found by searches, copied on demand.
+    GameObject& templates = scene.createObject("Templates");
+    templates.setActive(false);
+    config.PathPointPrefab = &buildPathPointTemplate(scene, templates);
+
+    // Framework hub and installers.
+    GameObject& hub = scene.createObject("Bootstrap");
+    auto& bootstrap = hub.addComponent<Bootstrap>();
+    bootstrap.config = &config;
+    bootstrap.signalBus = &engine::SignalBus::of(engine);
+    GameObject& installers = scene.createObject("Installers", &hub);
+    auto& stateInstaller = scene.createObject("GameStateInstaller", &installers)
+                               .addComponent<GameStateInstaller>();
+    stateInstaller.firstGameState = GameStateID::Loading;
+    scene.createObject("PlayerDataInstaller", &installers)
+        .addComponent<PlayerDataInstaller>()
+        .store = context.store;
+    scene.createObject("InjectionsInstaller", &installers)
+        .addComponent<InjectionsInstaller>()
+        .additionalInjections.push_back(InjectionItem::of(context.jumping));
+    auto& cameraInstaller =
+        scene.createObject("CameraInstaller", &installers).addComponent<CameraInstaller>();
+    scene.createObject("UIManager").addComponent<UIManager>();
+
+    // Cameras: the rendering camera is driven by the rig camera that follows the drill.
+    GameObject& cameraObject = scene.createObject("Main Camera");
+    auto& camera = cameraObject.addComponent<engine::Camera>();
+    camera.setFieldOfView(60.0f);
+    camera.setBackground({0.52f, 0.74f, 0.92f, 1.0f});
+    cameraObject.addComponent<MainCamera>();
+    cameraObject.addComponent<engine::CameraBrain>();
+    cameraObject.transform().setPosition({0, L::drillStartY - 3.0f, -L::cameraDistance});
+    cameraInstaller.scaleFOV = true;
+    cameraInstaller.cameras = {&camera};
+    cameraInstaller.targetResolution = {1080.0f, 1920.0f};
+
+    MineableGround* section = nullptr;
+    buildGround(scene, config, section);
+
+    GameObject& brushObject = scene.createObject("Path Brush");
+    auto& brush = brushObject.addComponent<DrawCircle>();
+    brush.BuildRing(8, 0.3f, true);
+
+    Drill& drill = buildDrill(scene);
+
+    GameObject& rig = scene.createObject("Virtual Camera");
+    auto& virtualCamera = rig.addComponent<engine::VirtualCamera>();
+    virtualCamera.follow = &drill.transform();
+    virtualCamera.followOffset = {0, -3.0f, -L::cameraDistance};
+    virtualCamera.damping = 0.15f;
+    rig.addComponent<MainVirtualCamera>();
+
+    GameObject& marker = scene.createObject("Cursor Marker");
+    marker.addComponent<engine::SphereCollider>(0.3f).setTrigger(true);
+    marker.addComponent<CapsuleDisabler>();
+    marker.setActive(false);
+
+    // Game states and their systems, in the order they are called.
+    GameObject& states = scene.createObject("States");
+    GameObject& loading = scene.createObject("Loading", &states);
+    loading.addComponent<GameStateComponent>().id = GameStateID::Loading;
+    addSystem<CameraLoadingSystem>(scene, loading, "CameraLoadingSystem");
+    auto& groundLoader =
+        addSystem<MineableGroundLoadingSystem>(scene, loading, "MineableGroundLoadingSystem");
+    groundLoader.sections = {section};
+    groundLoader.drawCircle = &brush;
+    addSystem<DrillLoadingSystem>(scene, loading, "DrillLoadingSystem").mineDrawCircle =
+        drill.MineCircle();
+    addSystem<CameraShakeSystem>(scene, loading, "CameraShakeSystem");
+    addSystem<FinalLoadingSystem>(scene, loading, "FinalLoadingSystem");
+
+    // Until the launch screen exists, the dig systems run from tap-to-play on: the Game state
+    // is joined into TapToPlay.
+    GameObject& tapToPlay = scene.createObject("TapToPlay", &states);
+    auto& tapState = tapToPlay.addComponent<GameStateComponent>();
+    tapState.id = GameStateID::TapToPlay;
+    tapState.useAdditionalStates = true;
+    tapState.additionalStatesInTheEnd = {GameStateID::Game};
+
+    GameObject& gameState = scene.createObject("Game", &states);
+    gameState.addComponent<GameStateComponent>().id = GameStateID::Game;
+    addSystem<DrawSystem>(scene, gameState, "DrawSystem");
+    addSystem<CursorFollowingSystem>(scene, gameState, "CursorFollowingSystem").capsuleDisabler =
+        &marker.transform();
+    addSystem<DrillMovementSystem>(scene, gameState, "DrillMovementSystem");
+    addSystem<GroundDrillSystem>(scene, gameState, "GroundDrillSystem");
+    addSystem<DrillJumpingSystem>(scene, gameState, "DrillJumpingSystem");
+}
+
+}  // namespace drill

@@ -1,0 +1,54 @@
+#include "app/GameSession.h"
+
+#include "app/DefaultScene.h"
+#include "data/config/DrillJumpingSettingsLoader.h"
+#include "data/config/GameConfigLoader.h"
+#include "engine/physics/Physics.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/signals/SignalBus.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/UI.h"
+
+namespace drill {
+
+namespace fs = std::filesystem;
+
+fs::path GameSession::findAssetsDir(const std::string& given) {
+    if (!given.empty()) return given;
+    if (fs::exists("assets/game_config.json")) return "assets";
+#ifdef DRILL_SOURCE_DIR
+    const fs::path source = fs::path(DRILL_SOURCE_DIR) / "assets";
+    if (fs::exists(source / "game_config.json")) return source;
+#endif
+    return "assets";
+}
+
+fs::path GameSession::dataDir(const std::string& given) {
+    return given.empty() ? engine::defaultDataDir("drill") : fs::path(given);
+}
+
+GameSession::GameSession(const AppOptions& options)
+    : engine_(std::make_unique<engine::Engine>()), assetsDir_(findAssetsDir(options.assetsDir)) {
+    config_ = loadGameConfig((assetsDir_ / "game_config.json").string());
+    jumping_ = loadDrillJumpingSettings((assetsDir_ / "drill_jumping.json").string());
+    store_ = std::make_unique<engine::PreferenceStore>(dataDir(options.dataDir) / "prefs.sqlite");
+
+    engine::Engine& e = *engine_;
+    e.random().seed(options.seed);
+    e.setScreen({options.width, options.height});
+    // Hook order matters: physics steps, then widgets see the pointer, then tweens advance.
+    e.addService<engine::SignalBus>();
+    e.addService<engine::Physics>();
+    e.addService<engine::ObjectPool>();
+    e.addService<engine::UI>(e);
+    e.addService<engine::Tweens>();
+
+    SceneContext context{&config_, &jumping_, store_.get()};
+    e.registerScene(0, [context](engine::Scene& scene) { buildDefaultScene(scene, context); });
+}
+
+GameSession::~GameSession() = default;
+
+void GameSession::start() { engine_->loadSceneNow(0); }
+
+}  // namespace drill

@@ -1,0 +1,44 @@
+#pragma once
+// One run of the game: the engine with its services, the designer files read at start-up, the
+// preference store, and the scenes the engine can load.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/AppOptions.h"
+#include "data/config/DrillJumpingSettings.h"
+#include "data/config/GameConfig.h"
+#include "engine/core/Engine.h"
+#include "engine/storage/PreferenceStore.h"
+
+namespace drill {
+
+class GameSession {
+public:
+    // Reads the designer files and opens the store; throws ConfigError / StorageError with a
+    // message naming the culprit.
+    explicit GameSession(const AppOptions& options);
+    ~GameSession();
+
+    engine::Engine& engine() { return *engine_; }
+    GameConfig& config() { return config_; }
+    DrillJumpingSettings& jumpingSettings() { return jumping_; }
+    engine::PreferenceStore& store() { return *store_; }
+    const std::filesystem::path& assetsDir() const { return assetsDir_; }
+
+    // Loads the default scene: start-up runs in the first frame.
+    void start();
+
+    static std::filesystem::path findAssetsDir(const std::string& given);
+    static std::filesystem::path dataDir(const std::string& given);
+
+private:
+    std::unique_ptr<engine::Engine> engine_;
+    std::filesystem::path assetsDir_;
+    GameConfig config_;
+    DrillJumpingSettings jumping_;
+    std::unique_ptr<engine::PreferenceStore> store_;
+};
+
+}  // namespace drill

@@ -1,0 +1,273 @@
+#include "data/config/ConfigReader.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace drill {
+
+namespace {
+
+using nlohmann::json;
+
+std::string describe(const json& value) {
+    switch (value.type()) {
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return value.get<bool>() ? "true" : "false";
+        case json::value_t::string:
+            return "the text " + value.dump();
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned:
+        case json::value_t::number_float:
+            return value.dump();
+        case json::value_t::object:
+            return "an object";
+        case json::value_t::array:
+            return "a list";
+        default:
+            return "an unreadable value";
+    }
+}
+
+std::string expectedGot(std::string_view expected, const json& value) {
+    return fmt::format("expected {}, got {}", expected, describe(value));
+}
+
+std::string boundText(NumberBound bound) {
+    switch (bound) {
+        case NumberBound::Any:
+            return "a number";
+        case NumberBound::NonNegative:
+            return "a number >= 0";
+        case NumberBound::Positive:
+            return "a number > 0";
+    }
+    return "a number";
+}
+
+bool withinBound(double v, NumberBound bound) {
+    switch (bound) {
+        case NumberBound::Any:
+            return true;
+        case NumberBound::NonNegative:
+            return v >= 0;
+        case NumberBound::Positive:
+            return v > 0;
+    }
+    return true;
+}
+
+// A number that fits a float; big JSON numbers would become infinity.
+bool fitsFloat(double v) {
+    return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max();
+}
+
+}  // namespace
+
+ConfigReader::ConfigReader(std::string file, std::unique_ptr<json> document)
+    : file_(std::move(file)), document_(std::move(document)) {}
+ConfigReader::ConfigReader(ConfigReader&&) noexcept = default;
+ConfigReader::~ConfigReader() = default;
+
+ConfigReader ConfigReader::open(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ConfigError(file + ": cannot open the file");
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw ConfigError(file + ": cannot read the file");
+    return parse(file, text.str());
+}
+
+ConfigReader ConfigReader::parse(const std::string& file, std::string_view text) {
+    auto document = std::make_unique<json>();
+    try {
+        *document = json::parse(text);
+    } catch (const json::parse_error& e) {
+        // Line and column of the byte where parsing stopped (e.byte counts from 1).
+        const std::size_t at = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
+        std::size_t line = 1, column = 1;
+        for (std::size_t i = 0; i < at; ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        // nlohmann's text reads "[json.exception.parse_error.101] parse error at line 1,
+        // column 2: syntax error ..."; keep what follows the position.
+        std::string detail = e.what();
+        if (const auto p = detail.find(": ", detail.find("parse error")); p != std::string::npos)
+            detail = detail.substr(p + 2);
+        throw ConfigError(
+            fmt::format("{}: line {}, column {}: malformed JSON ({})", file, line, column, detail));
+    }
+    if (!document->is_object())
+        throw ConfigError(file + ": expected a JSON object at the top level, got " +
+                          describe(*document));
+    return ConfigReader(file, std::move(document));
+}
+
+void ConfigReader::read(const std::function<void(Object&)>& readRoot) const {
+    Object root(*this, *document_, "");
+    readRoot(root);
+    root.finish();
+}
+
+std::string ConfigReader::Object::pathOf(std::string_view key) const {
+    if (path_.empty()) return std::string(key);
+    if (key.empty()) return path_;
+    return path_ + "." + std::string(key);
+}
+
+void ConfigReader::Object::fail(std::string_view key, std::string_view what) const {
+    const std::string path = pathOf(key);
+    if (path.empty()) throw ConfigError(fmt::format("{}: {}", reader_.file(), what));
+    throw ConfigError(fmt::format("{}: {}: {}", reader_.file(), path, what));
+}
+
+const json* ConfigReader::Object::find(std::string_view key, Presence presence,
+                                       std::string_view expected) {
+    read_.emplace(key);
+    const auto it = node_.find(key);
+    if (it == node_.end()) {
+        if (presence == Presence::Required)
+            fail(key, fmt::format("missing field (expected {})", expected));
+        return nullptr;
+    }
+    return &*it;
+}
+
+void ConfigReader::Object::number(std::string_view key, float& out, NumberBound bound,
+                                  Presence presence) {
+    const std::string expected = boundText(bound);
+    const json* value = find(key, presence, expected);
+    if (!value) return;
+    if (!value->is_number()) fail(key, expectedGot(expected, *value));
+    const double v = value->get<double>();
+    if (!fitsFloat(v) || !withinBound(v, bound)) fail(key, expectedGot(expected, *value));
+    out = static_cast<float>(v);
+}
+
+void ConfigReader::Object::integer(std::string_view key, std::int32_t& out, std::int32_t min,
+                                   std::int32_t max, Presence presence) {
+    const std::string expected = fmt::format("a whole number from {} to {}", min, max);
+    const json* value = find(key, presence, expected);
+    if (!value) return;
+    if (!value->is_number()) fail(key, expectedGot(expected, *value));
+    const double v = value->get<double>();
+    if (v != std::floor(v) || v < min || v > max) fail(key, expectedGot(expected, *value));
+    out = static_cast<std::int32_t>(v);
+}
+
+void ConfigReader::Object::boolean(std::string_view key, bool& out, Presence presence) {
+    const json* value = find(key, presence, "true or false");
+    if (!value) return;
+    if (!value->is_boolean()) fail(key, expectedGot("true or false", *value));
+    out = value->get<bool>();
+}
+
+void ConfigReader::Object::string(std::string_view key, std::string& out, Presence presence) {
+    const json* value = find(key, presence, "a text");
+    if (!value) return;
+    if (!value->is_string()) fail(key, expectedGot("a text", *value));
+    out = value->get<std::string>();
+}
+
+void ConfigReader::Object::vec3(std::string_view key, glm::vec3& out, float min, float max,
+                                Presence presence) {
+    const std::string expected = fmt::format("a list of 3 numbers from {} to {}", min, max);
+    const json* value = find(key, presence, expected);
+    if (!value) return;
+    if (!value->is_array() || value->size() != 3) fail(key, expectedGot(expected, *value));
+    glm::vec3 result;
+    for (int i = 0; i < 3; ++i) {
+        const json& c = (*value)[static_cast<std::size_t>(i)];
+        if (!c.is_number() || c.get<double>() < min || c.get<double>() > max)
+            fail(fmt::format("{}[{}]", key, i), expectedGot(expected, c));
+        result[i] = c.get<float>();
+    }
+    out = result;
+}
+
+void ConfigReader::Object::layerMask(std::string_view key, std::uint32_t& out, Presence presence) {
+    const char* expected = "a list of layer numbers from 0 to 31";
+    const json* value = find(key, presence, expected);
+    if (!value) return;
+    if (!value->is_array()) fail(key, expectedGot(expected, *value));
+    std::uint32_t mask = 0;
+    for (std::size_t i = 0; i < value->size(); ++i) {
+        const json& layer = (*value)[i];
+        const bool whole =
+            layer.is_number() && layer.get<double>() == std::floor(layer.get<double>());
+        if (!whole || layer.get<double>() < 0 || layer.get<double>() > 31)
+            fail(fmt::format("{}[{}]", key, i), expectedGot("a layer number from 0 to 31", layer));
+        mask |= std::uint32_t{1} << layer.get<int>();
+    }
+    out = mask;
+}
+
+void ConfigReader::Object::object(std::string_view key, const std::function<void(Object&)>& read,
+                                  Presence presence) {
+    const json* value = find(key, presence, "an object");
+    if (!value) return;
+    if (!value->is_object()) fail(key, expectedGot("an object", *value));
+    Object inner(reader_, *value, pathOf(key));
+    read(inner);
+    inner.finish();
+}
+
+void ConfigReader::Object::objects(std::string_view key, std::size_t minSize,
+                                   const std::function<void(Object&, std::size_t)>& read,
+                                   Presence presence) {
+    const std::string expected = minSize == 0 ? std::string("a list of objects")
+                                              : fmt::format("a list of at least {} object{}",
+                                                            minSize, minSize == 1 ? "" : "s");
+    const json* value = find(key, presence, expected);
+    if (!value) return;
+    if (!value->is_array()) fail(key, expectedGot(expected, *value));
+    if (value->size() < minSize)
+        fail(key, fmt::format("expected {}, got {} entries", expected, value->size()));
+    for (std::size_t i = 0; i < value->size(); ++i) {
+        const std::string entry = fmt::format("{}[{}]", key, i);
+        const json& element = (*value)[i];
+        if (!element.is_object()) fail(entry, expectedGot("an object", element));
+        Object inner(reader_, element, pathOf(entry));
+        read(inner, i);
+        inner.finish();
+    }
+}
+
+void ConfigReader::Object::choice(std::string_view key, std::size_t& out,
+                                  const std::string_view* choices, std::size_t count,
+                                  Presence presence) {
+    std::string expected = "one of";
+    for (std::size_t i = 0; i < count; ++i)
+        expected += fmt::format("{} \"{}\"", i == 0 ? "" : ",", choices[i]);
+    const json* value = find(key, presence, expected);
+    if (!value) return;
+    if (value->is_string()) {
+        const auto& text = value->get_ref<const std::string&>();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (choices[i] == text) {
+                out = i;
+                return;
+            }
+        }
+    }
+    fail(key, expectedGot(expected, *value));
+}
+
+void ConfigReader::Object::finish() {
+    for (const auto& [name, value] : node_.items()) {
+        if (!read_.contains(name)) fail(name, "unknown field");
+    }
+}
+
+}  // namespace drill

@@ -1,0 +1,46 @@
+#pragma once
+// Loads the player record from the preference store at start-up, offers it to the systems and
+// writes it back on every raise of Bootstrap's SaveEvent.
+
+#include "data/records/PlayerData.h"
+#include "engine/core/Event.h"
+#include "framework/Installer.h"
+
+namespace engine {
+class PreferenceStore;
+}  // namespace engine
+
+namespace drill {
+
+class Bootstrap;
+
+class PlayerDataInstaller : public Installer {
+public:
+    static constexpr const char* saveKey = "saveKey";
+
+    // Set by the scene builder; start-up stops without it.
+    engine::PreferenceStore* store = nullptr;
+    // Designer-side test switch and record; the built game ignores both and always loads.
+    bool isTesting = false;
+    PlayerData testData;
+
+    int Order() const override { return 2; }
+    void Process() override;
+
+    // The record to use: the stored one, or a new record when nothing is stored.
+    PlayerData HandlePlayerData();
+    // The live record offered to the systems.
+    PlayerData& Data() { return data; }
+
+    void onDestroy() override;
+
+private:
+    PlayerData Load();
+    void Save();
+
+    PlayerData data;
+    Bootstrap* subscribedTo_ = nullptr;
+    engine::ListenerId subscription_ = 0;
+};
+
+}  // namespace drill

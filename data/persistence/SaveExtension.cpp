@@ -1,0 +1,108 @@
+#include "data/persistence/SaveExtension.h"
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "data/persistence/PlayerDataJson.h"
+#include "engine/storage/Base64.h"
+
+namespace drill {
+
+namespace {
+
+// Keeps an unreadable stored text under a backup key: the first free one, or the one that
+// already holds the same text. Returns the key used.
+std::string keepUnreadable(engine::PreferenceStore& store, const std::string& key,
+                           const std::string& text) {
+    const std::string base = SaveExtension::unreadableKeyOf(key);
+    for (int n = 1;; ++n) {
+        const std::string candidate = n == 1 ? base : fmt::format("{}.{}", base, n);
+        const auto existing = store.getString(candidate);
+        if (!existing) {
+            store.setString(candidate, text);
+            return candidate;
+        }
+        if (*existing == text) return candidate;
+    }
+}
+
+}  // namespace
+
+template <class T>
+std::string SaveExtension::toStoredText(const T& value) {
+    const std::vector<std::uint8_t> bytes = nlohmann::ordered_json::to_msgpack(value);
+    return engine::Base64::encode(bytes);
+}
+
+template <class T>
+T SaveExtension::fromStoredText(const std::string& text) {
+    const auto bytes = engine::Base64::decode(text);
+    if (!bytes) throw std::invalid_argument("not Base64");
+    nlohmann::ordered_json j;
+    try {
+        j = nlohmann::ordered_json::from_msgpack(*bytes);
+    } catch (const nlohmann::json::exception&) {
+        throw std::invalid_argument("not MessagePack");
+    }
+    T value{};
+    try {
+        j.get_to(value);
+    } catch (const std::exception& e) {
+        throw std::invalid_argument(fmt::format("not a record: {}", e.what()));
+    }
+    return value;
+}
+
+template <class T>
+bool SaveExtension::Save(engine::PreferenceStore& store, const T& value, const std::string& key,
+                         engine::Log& log) {
+    try {
+        const std::string text = toStoredText(value);
+        if (store.getString(key) == text) return true;
+        store.setString(key, text);
+        return true;
+    } catch (const std::exception& e) {
+        log.error(fmt::format("\"{}\": the record was not saved ({})", key, e.what()));
+        return false;
+    }
+}
+
+template <class T>
+T SaveExtension::Load(engine::PreferenceStore& store, const std::string& key, T defaultValue,
+                      engine::Log& log) {
+    std::optional<std::string> text;
+    try {
+        text = store.getString(key);
+    } catch (const engine::StorageError& e) {
+        log.error(fmt::format("\"{}\": the stored record cannot be read ({}); using a new record",
+                              key, e.what()));
+        return defaultValue;
+    }
+    if (!text) return defaultValue;
+    try {
+        return fromStoredText<T>(*text);
+    } catch (const std::exception& e) {
+        std::string kept;
+        try {
+            kept = fmt::format("the stored text is kept under \"{}\"",
+                               keepUnreadable(store, key, *text));
+        } catch (const engine::StorageError& storeError) {
+            kept = fmt::format("the stored text could not be kept ({})", storeError.what());
+        }
+        log.error(
+            fmt::format("\"{}\": the stored record cannot be read ({}); using a new record; {}",
+                        key, e.what(), kept));
+        return defaultValue;
+    }
+}
+
+template bool SaveExtension::Save<PlayerData>(engine::PreferenceStore&, const PlayerData&,
+                                              const std::string&, engine::Log&);
+template PlayerData SaveExtension::Load<PlayerData>(engine::PreferenceStore&, const std::string&,
+                                                    PlayerData, engine::Log&);
+template std::string SaveExtension::toStoredText<PlayerData>(const PlayerData&);
+template PlayerData SaveExtension::fromStoredText<PlayerData>(const std::string&);
+
+}  // namespace drill

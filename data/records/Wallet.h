@@ -1,0 +1,39 @@
+#pragma once
+// The player's money. Amounts are truncated toward zero to a 32-bit integer before use; a
+// truncation saturates at the 32-bit limits and reads NaN as 0, so no amount is undefined.
+
+#include <cstdint>
+
+#include "engine/core/Event.h"
+
+namespace drill {
+
+class Wallet {
+public:
+    Wallet() = default;
+    // A copy takes the money, never the listeners: they belong to the wallet they were added to.
+    Wallet(const Wallet& other) : currentMoney(other.currentMoney) {}
+    Wallet& operator=(const Wallet& other) {
+        currentMoney = other.currentMoney;
+        return *this;
+    }
+
+    // Raised after every change, also by a change of 0.
+    engine::Event<> OnMoneyChange;
+
+    float CurrentMoney() const { return currentMoney; }
+    // Stores money as it is (no truncation), then raises OnMoneyChange.
+    void SetCurrentMoney(float money);
+
+    void SetMoney(float money);  // max(0, truncate(money))
+    void AddMoney(float money);  // no lower bound
+    bool TryRemoveMoney(float money);
+    bool CanAfford(float cost) const;
+
+    static std::int32_t truncate(float money);
+
+private:
+    float currentMoney = 0;
+};
+
+}  // namespace drill

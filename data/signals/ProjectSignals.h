@@ -1,0 +1,40 @@
+#pragma once
+// The game's signals. Each is one class on the bus (engine::SignalBus::get<T>()) with a fixed
+// payload; listeners run synchronously, newest subscription first.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/records/UpgradeType.h"
+#include "engine/signals/Signal.h"
+
+namespace drill {
+
+class Mineable;
+
+// The drill's depth, when it explodes or reaches the finish.
+class DrillDepthAnalyticsSignal : public engine::Signal<std::int32_t> {};
+// The mesh id of the mineable zone trigger the drill entered.
+class DrillEnteredMineableZoneSignal : public engine::Signal<std::int32_t> {};
+// The drill's lifetime is up.
+class ExplodeDrillSignal : public engine::Signal<> {};
+// The ore pieces inside the explosion.
+class ExplodeMineablesSignal : public engine::Signal<const std::vector<Mineable*>&> {};
+// Total ore pieces mined in the dig.
+class ExtractedResourcesAnalyticsSignal : public engine::Signal<std::int32_t> {};
+class FinishReachedSignal : public engine::Signal<> {};
+class LaunchLifeTimerSignal : public engine::Signal<> {};
+class LaunchOreCostScreenSignal : public engine::Signal<> {};
+class OnGameRestartSignal : public engine::Signal<> {};
+// The Id of the path point the drill touched.
+class PathPointDetectedDrillSignal : public engine::Signal<std::int32_t> {};
+class RestartGameSignal : public engine::Signal<> {};
+// An analytics event name.
+class SendAnalyticsEventSignal : public engine::Signal<const std::string&> {};
+class ShakeCameraSignal : public engine::Signal<> {};
+// The upgrade kind and its level index.
+class UpgradeAnalyticsSignal : public engine::Signal<UpgradeType, std::int32_t> {};
+class VibrateSignal : public engine::Signal<> {};
+
+}  // namespace drill

@@ -1,0 +1,705 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+namespace {
+
+// What a Bullet collision object stands for: its user index says which entry its user pointer
+// holds.
+constexpr int kColliderTag = 1;
+constexpr int kBodyTag = 2;
+
+constexpr float kMaxRayLength = 1.0e6f;
+
+struct Side {
+    const PhysicsWorld::BodyEntry* body = nullptr;
+    const GameObject* object = nullptr;
+    bool trigger = false;
+    bool valid = false;
+};
+
+Side sideOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == kBodyTag) {
+        const auto* b = static_cast<const PhysicsWorld::BodyEntry*>(o->getUserPointer());
+        return {b, &b->rb->gameObject(), false, true};
+    }
+    if (o->getUserIndex() == kColliderTag) {
+        const auto* e = static_cast<const PhysicsWorld::ColliderEntry*>(o->getUserPointer());
+        return {e->body, &e->collider->gameObject(), e->collider->isTrigger(), true};
+    }
+    return {};
+}
+
+// The one rule for which pairs are tested: any pair with a trigger, any pair with a body, never
+// two parts of one body, never two colliders of one object.
+bool wantsPair(const btCollisionObject* a, const btCollisionObject* b) {
+    const Side sa = sideOf(a), sb = sideOf(b);
+    if (!sa.valid || !sb.valid) return false;
+    if (sa.body && sa.body == sb.body) return false;
+    if (!sa.body && !sb.body) return (sa.trigger || sb.trigger) && sa.object != sb.object;
+    return true;
+}
+
+struct PairFilter : btOverlapFilterCallback {
+    bool needsBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        return wantsPair(static_cast<const btCollisionObject*>(p0->m_clientObject),
+                         static_cast<const btCollisionObject*>(p1->m_clientObject));
+    }
+};
+
+// Bullet's own dispatcher skips pairs of two resting or two static objects; triggers must see
+// those too.
+struct Dispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        return wantsPair(a, b);
+    }
+};
+
+struct Frame {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+};
+
+// The collider's world pose (its centre) and the lossy scale of its object.
+Frame frameOf(const Collider& c) {
+    const Transform& t = c.transform();
+    const glm::mat4 m = t.localToWorld();
+    Frame f;
+    f.position = glm::vec3(m * glm::vec4(c.center(), 1.0f));
+    f.rotation = t.rotation();
+    f.scale = {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+               glm::length(glm::vec3(m[2]))};
+    if (glm::determinant(glm::mat3(m)) < 0.0f) f.scale.x = -f.scale.x;
+    return f;
+}
+
+bool sameScale(glm::vec3 a, glm::vec3 b) {
+    const glm::vec3 d = glm::abs(a - b);
+    const float tol = 1e-6f * std::max(1.0f, glm::length(a));
+    return d.x <= tol && d.y <= tol && d.z <= tol;
+}
+
+bool sameTransform(const btTransform& a, const btTransform& b) {
+    return (a.getOrigin() - b.getOrigin()).length2() < 1e-12f &&
+           std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-7f;
+}
+
+float safeSize(float v) { return std::max(std::abs(v), 1e-4f); }
+
+const char* callbackName(int kind) {
+    switch (kind) {
+        case 0: return "onTriggerEnter";
+        case 1: return "onTriggerExit";
+        case 2: return "onCollisionEnter";
+        default: return "onCollisionExit";
+    }
+}
+
+}  // namespace
+
+// ---- pose keys --------------------------------------------------------------------------------
+
+PhysicsWorld::PoseKey::Change PhysicsWorld::PoseKey::compare(const GameObject& o) const {
+    std::size_t i = 0;
+    Change change = Change::None;
+    for (const GameObject* p = &o; p; p = p->parent(), ++i) {
+        if (i >= links.size() || links[i].first != &p->transform()) return Change::Reparented;
+        if (links[i].second != p->transform().version()) change = Change::Moved;
+    }
+    return i == links.size() ? change : Change::Reparented;
+}
+
+void PhysicsWorld::PoseKey::record(const GameObject& o) {
+    links.clear();
+    for (const GameObject* p = &o; p; p = p->parent())
+        links.emplace_back(&p->transform(), p->transform().version());
+}
+
+// ---- the world --------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld()
+    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<Dispatcher>(config_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      filter_(std::make_unique<PairFilter>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                       solver_.get(), config_.get())) {
+    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+    world_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (auto& [id, e] : colliders_) {
+        removeObject(*e);
+        e->collider->id_ = 0;
+    }
+    for (auto& [id, b] : bodies_) {
+        if (b->inWorld) world_->removeRigidBody(b->body.get());
+        b->rb->id_ = 0;
+    }
+}
+
+glm::vec3 PhysicsWorld::gravity() const { return toGlm(world_->getGravity()); }
+
+void PhysicsWorld::setGravity(glm::vec3 g) { world_->setGravity(toBt(g)); }
+
+void PhysicsWorld::addCollider(Collider& c) {
+    if (c.id_ != 0) return;
+    auto e = std::make_unique<ColliderEntry>();
+    e->collider = &c;
+    e->id = ++nextId_;
+    c.id_ = e->id;
+    colliders_.emplace(e->id, std::move(e));
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::removeCollider(Collider& c) {
+    auto it = colliders_.find(c.id_);
+    if (it == colliders_.end()) return;
+    detach(*it->second);
+    for (auto p = pairs_.begin(); p != pairs_.end();) {
+        if (p->second.a == &c || p->second.b == &c) {
+            queuePairEvents(p->second, false, {});
+            p = pairs_.erase(p);
+        } else {
+            ++p;
+        }
+    }
+    colliders_.erase(it);
+    c.id_ = 0;
+}
+
+void PhysicsWorld::forgetCollider(const Collider& c) {
+    for (std::vector<Event>* list : {&pending_, &delivering_}) {
+        for (Event& e : *list) {
+            if (e.self == &c || e.other == &c) e.self = e.other = nullptr;
+        }
+    }
+}
+
+void PhysicsWorld::colliderChanged(const Collider& c) {
+    auto it = colliders_.find(c.id_);
+    if (it == colliders_.end()) return;
+    it->second->shapeDirty = true;
+    structureDirty_ = true;  // a trigger flag decides compound membership
+}
+
+void PhysicsWorld::addBody(Rigidbody& rb) {
+    if (rb.id_ != 0) return;
+    auto b = std::make_unique<BodyEntry>();
+    b->rb = &rb;
+    b->id = ++nextId_;
+    rb.id_ = b->id;
+    b->compound = std::make_unique<btCompoundShape>(true, 0);
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, b->compound.get());
+    b->body = std::make_unique<btRigidBody>(info);
+    b->body->setUserIndex(kBodyTag);
+    b->body->setUserPointer(b.get());
+    // Sleeping would make forces on a resting body silently do nothing.
+    b->body->forceActivationState(DISABLE_DEACTIVATION);
+    b->body->setLinearVelocity(toBt(rb.pendingVelocity_));
+    b->body->setAngularVelocity(toBt(rb.pendingAngular_));
+    bodies_.emplace(b->id, std::move(b));
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::removeBody(Rigidbody& rb) {
+    auto it = bodies_.find(rb.id_);
+    if (it == bodies_.end()) return;
+    BodyEntry& b = *it->second;
+    if (b.inWorld) world_->removeRigidBody(b.body.get());
+    if (!rb.isKinematic_) {
+        rb.pendingVelocity_ = toGlm(b.body->getLinearVelocity());
+        rb.pendingAngular_ = toGlm(b.body->getAngularVelocity());
+    }
+    for (auto& [id, e] : colliders_) {
+        if (e->body != &b) continue;
+        // Standalone followers leave the world too: the pair filter reads their body.
+        removeObject(*e);
+        e->body = nullptr;
+        e->inCompound = false;
+        e->childIndex = -1;
+        e->change = PoseKey::Change::Moved;
+    }
+    bodies_.erase(it);
+    rb.id_ = 0;
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::bodyChanged(const Rigidbody& rb) {
+    auto it = bodies_.find(rb.id_);
+    if (it != bodies_.end()) it->second->rebuild = true;
+}
+
+btRigidBody* PhysicsWorld::bulletBody(const Rigidbody& rb) const {
+    auto it = bodies_.find(rb.id_);
+    return it == bodies_.end() ? nullptr : it->second->body.get();
+}
+
+PhysicsWorld::BodyEntry* PhysicsWorld::nearestBody(const Collider& c) const {
+    for (const GameObject* o = &c.gameObject(); o; o = o->parent()) {
+        for (Rigidbody* rb : o->getComponents<Rigidbody>()) {
+            if (rb->id_ == 0) continue;
+            auto it = bodies_.find(rb->id_);
+            if (it != bodies_.end()) return it->second.get();
+        }
+    }
+    return nullptr;
+}
+
+btTransform PhysicsWorld::bodyFrame(const BodyEntry& b) const {
+    const Transform& t = b.rb->transform();
+    return btTransform(toBt(t.rotation()), toBt(t.position()));
+}
+
+void PhysicsWorld::removeObject(ColliderEntry& e) {
+    if (e.object && e.objectInWorld) world_->removeCollisionObject(e.object.get());
+    e.objectInWorld = false;
+    e.object.reset();
+}
+
+void PhysicsWorld::detach(ColliderEntry& e) {
+    if (e.inCompound && e.body) {
+        // The compound must not keep a shape that is about to go.
+        if (e.shape) e.body->compound->removeChildShape(e.shape);
+        std::erase(e.body->children, &e);
+        e.body->rebuild = true;
+    }
+    removeObject(e);
+    e.body = nullptr;
+    e.inCompound = false;
+    e.childIndex = -1;
+}
+
+void PhysicsWorld::resolveAttachments() {
+    for (auto& [id, e] : colliders_) {
+        BodyEntry* b = nearestBody(*e->collider);
+        const bool compound = b && !e->collider->isTrigger() &&
+                              dynamic_cast<const MeshCollider*>(e->collider) == nullptr;
+        if (b == e->body && compound == e->inCompound) continue;
+        detach(*e);
+        e->body = b;
+        e->inCompound = compound;
+        if (b) b->rebuild = true;
+        e->change = PoseKey::Change::Moved;
+    }
+    structureDirty_ = false;
+}
+
+bool PhysicsWorld::buildShape(ColliderEntry& e, glm::vec3 scale) {
+    e.shape = nullptr;
+    e.primitive.reset();
+    e.scaledBvh.reset();
+    e.builtScale = scale;
+    e.shapeDirty = false;
+    const glm::vec3 s = glm::abs(scale);
+    const Collider& c = *e.collider;
+    if (const auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
+        e.primitive =
+            std::make_unique<btSphereShape>(safeSize(sphere->radius() * std::max({s.x, s.y, s.z})));
+    } else if (const auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+        const glm::vec3 h = box->size() * s * 0.5f;
+        const btVector3 half(safeSize(h.x), safeSize(h.y), safeSize(h.z));
+        auto shape = std::make_unique<btBoxShape>(half);
+        // The default margin would round off (or invert) boxes thinner than 8 cm.
+        const float thinnest = std::min({half.x(), half.y(), half.z()});
+        shape->setMargin(std::min(shape->getMargin(), 0.2f * thinnest));
+        e.primitive = std::move(shape);
+    } else if (const auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
+        const int axis = std::clamp(cap->axis(), 0, 2);
+        const float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+        const float radius = safeSize(cap->radius() * across);
+        const float straight = std::max(0.0f, cap->height() * s[axis] - 2.0f * radius);
+        if (axis == 0) e.primitive = std::make_unique<btCapsuleShapeX>(radius, straight);
+        else if (axis == 1) e.primitive = std::make_unique<btCapsuleShape>(radius, straight);
+        else e.primitive = std::make_unique<btCapsuleShapeZ>(radius, straight);
+    } else if (const auto* mc = dynamic_cast<const MeshCollider*>(&c)) {
+        if (mc->mesh_ != e.mesh || !e.mesh || e.mesh->geometryVersion() != e.meshVersion) {
+            e.bvh.reset();
+            e.meshData.reset();
+            e.mesh = mc->mesh_;
+            e.meshVersion = e.mesh ? e.mesh->geometryVersion() : 0;
+            if (!e.mesh || e.mesh->triangleCount() == 0) return false;
+            const Mesh& mesh = *e.mesh;
+            const auto vertexCount = static_cast<std::int64_t>(mesh.vertexCount());
+            for (std::size_t i = 0; i < mesh.triangles().size(); ++i) {
+                const std::int32_t index = mesh.triangles()[i];
+                if (index >= 0 && index < vertexCount) continue;
+                if (!e.reportedBadMesh) {
+                    e.reportedBadMesh = true;
+                    c.engine().log().error(
+                        "MeshCollider on '" + c.gameObject().name() + "': mesh '" + mesh.name() +
+                        "' has triangle index " + std::to_string(index) + " at position " +
+                        std::to_string(i) + " but only " + std::to_string(vertexCount) +
+                        " vertices; the collider is left out of physics until the mesh is fixed");
+                }
+                return false;
+            }
+            btIndexedMesh part;
+            part.m_numTriangles = static_cast<int>(mesh.triangleCount());
+            part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh.triangles().data());
+            part.m_triangleIndexStride = 3 * sizeof(std::int32_t);
+            part.m_numVertices = static_cast<int>(vertexCount);
+            part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh.vertices().data());
+            part.m_vertexStride = sizeof(glm::vec3);
+            part.m_indexType = PHY_INTEGER;
+            part.m_vertexType = PHY_FLOAT;
+            e.meshData = std::make_unique<btTriangleIndexVertexArray>();
+            e.meshData->addIndexedMesh(part, PHY_INTEGER);
+            e.bvh = std::make_unique<btBvhTriangleMeshShape>(e.meshData.get(), true, true);
+        }
+        if (!e.bvh) return false;
+        if (sameScale(scale, glm::vec3(1.0f))) {
+            e.shape = e.bvh.get();
+        } else {
+            e.scaledBvh = std::make_unique<btScaledBvhTriangleMeshShape>(e.bvh.get(), toBt(scale));
+            e.shape = e.scaledBvh.get();
+        }
+        return true;
+    }
+    e.shape = e.primitive.get();
+    return e.shape != nullptr;
+}
+
+void PhysicsWorld::syncCollider(ColliderEntry& e) {
+    const Collider& c = *e.collider;
+    bool meshChanged = false;
+    if (const auto* mc = dynamic_cast<const MeshCollider*>(&c))
+        meshChanged = mc->mesh_ != e.mesh || (e.mesh && e.mesh->geometryVersion() != e.meshVersion);
+    const bool needsObject = !e.inCompound && e.shape && !e.object;
+    if (e.change == PoseKey::Change::None && !e.shapeDirty && !meshChanged && !needsObject) return;
+
+    const Frame f = frameOf(c);
+    if (e.shapeDirty || meshChanged || !sameScale(f.scale, e.builtScale)) {
+        if (e.inCompound && e.body) {
+            if (e.shape) e.body->compound->removeChildShape(e.shape);
+            std::erase(e.body->children, &e);
+            e.body->rebuild = true;
+        }
+        removeObject(e);
+        buildShape(e, f.scale);
+    }
+    if (e.inCompound) {
+        const btTransform body = bodyFrame(*e.body);
+        const btTransform rel =
+            body.inverse() * btTransform(toBt(f.rotation), toBt(f.position));
+        if (!sameTransform(rel, e.childTransform)) e.body->rebuild = true;
+        e.childTransform = rel;
+    } else if (e.shape) {
+        const btTransform pose(toBt(f.rotation), toBt(f.position));
+        if (!e.object) {
+            e.object = std::make_unique<btCollisionObject>();
+            e.object->setCollisionShape(e.shape);
+            e.object->setUserIndex(kColliderTag);
+            e.object->setUserPointer(&e);
+            int flags = btCollisionObject::CF_STATIC_OBJECT;
+            if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            e.object->setCollisionFlags(flags);
+            e.object->forceActivationState(DISABLE_DEACTIVATION);
+            e.object->setWorldTransform(pose);
+            world_->addCollisionObject(e.object.get(), btBroadphaseProxy::DefaultFilter,
+                                       btBroadphaseProxy::AllFilter);
+            e.objectInWorld = true;
+        } else {
+            e.object->setWorldTransform(pose);
+            world_->updateSingleAabb(e.object.get());
+        }
+    }
+    e.key.record(c.gameObject());
+    e.change = PoseKey::Change::None;
+}
+
+void PhysicsWorld::rebuildBody(BodyEntry& b) {
+    Rigidbody& rb = *b.rb;
+    if (b.inWorld) world_->removeRigidBody(b.body.get());
+    b.inWorld = false;
+
+    auto compound = std::make_unique<btCompoundShape>(true, 0);
+    b.children.clear();
+    const btVector3 com = toBt(rb.centerOfMass_);
+    for (auto& [id, e] : colliders_) {
+        if (e->body != &b || !e->inCompound || !e->shape) continue;
+        e->childIndex = static_cast<int>(b.children.size());
+        // Bullet puts the centre of mass at the body's origin: shift the shapes instead.
+        btTransform t = e->childTransform;
+        t.setOrigin(t.getOrigin() - com);
+        compound->addChildShape(t, e->shape);
+        b.children.push_back(e.get());
+    }
+    b.body->setCollisionShape(compound.get());
+    b.compound = std::move(compound);
+
+    const bool dynamic = !rb.isKinematic_;
+    int flags = b.body->getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (!dynamic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    b.body->setCollisionFlags(flags);
+    if (dynamic) {
+        btVector3 inertia(1.0f, 1.0f, 1.0f);
+        if (b.compound->getNumChildShapes() > 0)
+            b.compound->calculateLocalInertia(rb.mass_, inertia);
+        else
+            inertia *= rb.mass_ / 6.0f;  // a unit cube, so a shapeless body can still turn
+        b.body->setMassProps(rb.mass_, inertia);
+    } else {
+        b.body->setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
+        b.body->setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+        b.body->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+    }
+    b.body->updateInertiaTensor();
+    b.body->setLinearFactor(rb.planar_ ? btVector3(1, 1, 0) : btVector3(1, 1, 1));
+    b.body->setAngularFactor(rb.planar_ ? btVector3(0, 0, 1) : btVector3(1, 1, 1));
+    b.body->setFlags(dynamic && !rb.useGravity_ ? BT_DISABLE_WORLD_GRAVITY : 0);
+
+    const btTransform pose = bodyFrame(b) * btTransform(btQuaternion::getIdentity(), com);
+    b.body->setWorldTransform(pose);
+    b.body->setInterpolationWorldTransform(pose);
+    world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter,
+                         btBroadphaseProxy::AllFilter);
+    if (dynamic && !rb.useGravity_) b.body->setGravity(btVector3(0.0f, 0.0f, 0.0f));
+    b.inWorld = true;
+    b.rebuild = false;
+}
+
+void PhysicsWorld::syncBody(BodyEntry& b) {
+    if (b.rebuild) {
+        rebuildBody(b);
+    } else if (b.change != PoseKey::Change::None) {
+        const btTransform pose =
+            bodyFrame(b) * btTransform(btQuaternion::getIdentity(), toBt(b.rb->centerOfMass_));
+        b.body->setWorldTransform(pose);
+        // A kinematic body keeps its previous pose here: Bullet derives its velocity from it.
+        if (!b.rb->isKinematic_) b.body->setInterpolationWorldTransform(pose);
+        world_->updateSingleAabb(b.body.get());
+    }
+    b.key.record(b.rb->gameObject());
+    b.change = PoseKey::Change::None;
+}
+
+void PhysicsWorld::sync() {
+    for (auto& [id, e] : colliders_) {
+        const auto change = e->key.compare(e->collider->gameObject());
+        if (change > e->change) e->change = change;
+        if (change == PoseKey::Change::Reparented) structureDirty_ = true;
+    }
+    for (auto& [id, b] : bodies_) {
+        const auto change = b->key.compare(b->rb->gameObject());
+        if (change > b->change) b->change = change;
+    }
+    if (structureDirty_) resolveAttachments();
+    for (auto& [id, e] : colliders_) syncCollider(*e);
+    for (auto& [id, b] : bodies_) syncBody(*b);
+}
+
+void PhysicsWorld::writeBack() {
+    for (auto& [id, b] : bodies_) {
+        if (!b->inWorld || b->rb->isKinematic_) continue;
+        const btTransform& t = b->body->getWorldTransform();
+        const glm::quat r = glm::normalize(toGlm(t.getRotation()));
+        const glm::vec3 p = toGlm(t.getOrigin()) - r * b->rb->centerOfMass_;
+        b->rb->transform().setPositionAndRotation(p, r);
+        b->key.record(b->rb->gameObject());
+        // The compound's parts moved with the body, so their place in it is unchanged.
+        for (ColliderEntry* e : b->children)
+            if (e->change == PoseKey::Change::None) e->key.record(e->collider->gameObject());
+    }
+}
+
+PhysicsWorld::ColliderEntry* PhysicsWorld::colliderAt(const btCollisionObject* o,
+                                                      int childIndex) const {
+    if (o->getUserIndex() == kColliderTag)
+        return static_cast<ColliderEntry*>(o->getUserPointer());
+    if (o->getUserIndex() != kBodyTag) return nullptr;
+    const auto* b = static_cast<const BodyEntry*>(o->getUserPointer());
+    if (b->children.empty()) return nullptr;
+    if (childIndex >= 0 && childIndex < static_cast<int>(b->children.size()))
+        return b->children[static_cast<std::size_t>(childIndex)];
+    return b->children.front();
+}
+
+void PhysicsWorld::queuePairEvents(const Pair& p, bool enter,
+                                   const std::vector<ContactPoint>& contacts) {
+    const Event::Kind kind = p.trigger ? (enter ? Event::TriggerEnter : Event::TriggerExit)
+                                       : (enter ? Event::CollisionEnter : Event::CollisionExit);
+    std::vector<ContactPoint> flipped;
+    if (!p.trigger) {
+        flipped = contacts;
+        for (ContactPoint& cp : flipped) cp.normal = -cp.normal;
+    }
+    pending_.push_back({kind, p.a, p.b, p.trigger ? std::vector<ContactPoint>{} : contacts});
+    pending_.push_back({kind, p.b, p.a, std::move(flipped)});
+}
+
+void PhysicsWorld::gatherContacts() {
+    struct Touch {
+        Pair pair{};
+        bool deep = false;  // a point at or below zero distance: a new touch
+        std::vector<ContactPoint> contacts;
+    };
+    std::map<PairKey, Touch> now;
+    const int manifolds = dispatcher_->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            ColliderEntry* ea = colliderAt(m->getBody0(), pt.m_index0);
+            ColliderEntry* eb = colliderAt(m->getBody1(), pt.m_index1);
+            if (!ea || !eb || ea == eb) continue;
+            const bool swap = ea->id > eb->id;
+            if (swap) std::swap(ea, eb);
+            Touch& t = now[{ea->id, eb->id}];
+            if (!t.pair.a)
+                t.pair = {ea->collider, eb->collider,
+                          ea->collider->isTrigger() || eb->collider->isTrigger()};
+            if (pt.getDistance() <= 0.0f) t.deep = true;
+            // Bullet's normal points from body 1 to body 0; ours from the other side to self.
+            const glm::vec3 n = toGlm(pt.m_normalWorldOnB);
+            t.contacts.push_back(
+                {(toGlm(pt.getPositionWorldOnA()) + toGlm(pt.getPositionWorldOnB())) * 0.5f,
+                 swap ? -n : n});
+        }
+    }
+    // A pair starts touching at zero distance and stays touching while Bullet keeps any point
+    // for it (up to its breaking threshold), so resting contacts do not flicker.
+    std::map<PairKey, Pair> next;
+    for (auto& [key, t] : now) {
+        auto was = pairs_.find(key);
+        if (was != pairs_.end()) next.emplace(key, was->second);
+        else if (t.deep) next.emplace(key, t.pair);
+    }
+    for (auto& [key, p] : pairs_)
+        if (!next.count(key)) queuePairEvents(p, false, {});
+    for (auto& [key, t] : now)
+        if (t.deep && !pairs_.count(key)) queuePairEvents(t.pair, true, t.contacts);
+    pairs_ = std::move(next);
+}
+
+void PhysicsWorld::deliverTo(GameObject& target, std::size_t index) {
+    Engine& engine = delivering_[index].self->engine();
+    const Event::Kind kind = delivering_[index].kind;
+    Collision collision;
+    if (kind == Event::CollisionEnter || kind == Event::CollisionExit) {
+        const Event& e = delivering_[index];
+        collision.collider = e.other;
+        collision.gameObject = &e.other->gameObject();
+        collision.transform = &e.other->transform();
+        collision.rigidbody = e.other->attachedRigidbody();
+        collision.contacts = e.contacts;
+    }
+    for (std::size_t k = 0;; ++k) {
+        // A callback may have destroyed either side (and with it, perhaps, this object).
+        const Event& e = delivering_[index];
+        if (!e.self || !e.other) return;
+        if (k >= target.components().size()) return;
+        Component* c = target.components()[k].get();
+        if (!c->alive()) continue;
+        try {
+            switch (kind) {
+                case Event::TriggerEnter: c->onTriggerEnter(*e.other); break;
+                case Event::TriggerExit: c->onTriggerExit(*e.other); break;
+                case Event::CollisionEnter: c->onCollisionEnter(collision); break;
+                case Event::CollisionExit: c->onCollisionExit(collision); break;
+            }
+        } catch (...) {
+            engine.reportException(c, callbackName(kind), std::current_exception());
+        }
+    }
+}
+
+void PhysicsWorld::deliver() {
+    delivering_.swap(pending_);
+    for (std::size_t i = 0; i < delivering_.size(); ++i) {
+        if (!delivering_[i].self || !delivering_[i].other) continue;
+        GameObject& own = delivering_[i].self->gameObject();
+        deliverTo(own, i);
+        if (!delivering_[i].self || !delivering_[i].other) continue;
+        Rigidbody* rb = delivering_[i].self->attachedRigidbody();
+        if (rb && &rb->gameObject() != &own) deliverTo(rb->gameObject(), i);
+    }
+    delivering_.clear();
+}
+
+void PhysicsWorld::step(float dt) {
+    sync();
+    if (dt > 0.0f) world_->stepSimulation(dt, 0);
+    writeBack();
+    gatherContacts();
+    deliver();
+}
+
+void PhysicsWorld::sceneUnloaded() {
+    // Colliders of destroyed objects have left already, and their queued callbacks with them;
+    // what stays belongs to persistent objects. Pending callbacks are about the old scene.
+    pending_.clear();
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction,
+                                                float maxDistance, LayerMask layers,
+                                                bool hitTriggers) {
+    const float length = glm::length(direction);
+    if (!(maxDistance > 0.0f) || !(length > 1e-12f) || !std::isfinite(length) ||
+        !std::isfinite(origin.x + origin.y + origin.z))
+        return std::nullopt;
+    maxDistance = std::min(maxDistance, kMaxRayLength);
+    sync();
+
+    struct Callback : btCollisionWorld::ClosestRayResultCallback {
+        const PhysicsWorld* world;
+        LayerMask layers;
+        bool hitTriggers;
+        ColliderEntry* hit = nullptr;
+        int triangle = -1;
+
+        Callback(const PhysicsWorld* w, const btVector3& from, const btVector3& to, LayerMask l,
+                 bool t)
+            : ClosestRayResultCallback(from, to), world(w), layers(l), hitTriggers(t) {}
+
+        bool accepts(const Collider& c) const {
+            const int layer = c.gameObject().layer();
+            return layer >= 0 && layer < 32 && (layers & layerBit(layer)) != 0 &&
+                   (hitTriggers || !c.isTrigger());
+        }
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (o->getUserIndex() == kColliderTag)
+                return accepts(*static_cast<const ColliderEntry*>(o->getUserPointer())->collider);
+            return o->getUserIndex() == kBodyTag;  // its parts are filtered one by one
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool inWorld) override {
+            const btCollisionObject* o = r.m_collisionObject;
+            const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            ColliderEntry* e = world->colliderAt(o, part);
+            if (!e || !accepts(*e->collider)) return m_closestHitFraction;
+            hit = e;
+            triangle = o->getUserIndex() == kColliderTag && e->bvh ? part : -1;
+            return ClosestRayResultCallback::addSingleResult(r, inWorld);
+        }
+    };
+
+    const glm::vec3 dir = direction / length;
+    const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
+    Callback cb(this, from, to, layers, hitTriggers);
+    world_->rayTest(from, to, cb);
+    if (!cb.hasHit() || !cb.hit) return std::nullopt;
+    RaycastHit h;
+    h.collider = cb.hit->collider;
+    h.transform = &h.collider->transform();
+    h.point = toGlm(cb.m_hitPointWorld);
+    const glm::vec3 n = toGlm(cb.m_hitNormalWorld);
+    h.normal = glm::length(n) > 0.0f ? glm::normalize(n) : n;
+    h.distance = cb.m_closestHitFraction * maxDistance;
+    h.triangleIndex = cb.triangle;
+    return h;
+}
+
+}  // namespace engine

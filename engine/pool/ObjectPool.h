@@ -1,0 +1,56 @@
+#pragma once
+// Reuses copies of template objects instead of destroying and copying them again (path points
+// are placed and discarded many times a dig).
+//
+//   engine.addService<engine::ObjectPool>();   // once
+//   GameObject& p = engine::ObjectPool::of(engine).get(templ, position, rotation, parent);
+//   ...
+//   engine::ObjectPool::of(engine).release(p);
+//
+// An instance handed out belongs to the scene like any other object; the pool only remembers
+// it. Someone else may destroy it: the pool then forgets it. A scene unload forgets everything.
+
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+class ObjectPool : public EngineService {
+public:
+    // The service installed on the engine; throws std::logic_error when there is none.
+    static ObjectPool& of(Engine& engine);
+
+    // A released copy of the template when there is one, else a new copy. Either way it comes
+    // back active, under `parent` (null: a root), at that world pose. A reused copy keeps the
+    // state its components had when it was released; only the pose and parent are set.
+    GameObject& get(const GameObject& templ, glm::vec3 position, glm::quat rotation,
+                    GameObject* parent = nullptr);
+    // Deactivates the instance at once and keeps it for the next get of its template. An
+    // object the pool did not hand out, or one released already, is logged and left alone.
+    void release(GameObject& instance);
+
+    // Copies of this template waiting to be reused.
+    std::size_t releasedCount(const GameObject& templ) const;
+    // Whether the pool handed out this object and has not had it back.
+    bool isInUse(const GameObject& instance) const;
+
+    void objectDestroyed(GameObject& object) override;
+    void sceneUnloaded() override;
+
+private:
+    struct Record {
+        const GameObject* templ;
+        bool inUse;
+    };
+
+    std::unordered_map<const GameObject*, Record> instances_;
+    std::unordered_map<const GameObject*, std::vector<GameObject*>> released_;  // by template
+};
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#include "engine/render/VirtualCamera.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+void VirtualCamera::step(float dt) {
+    if (follow && follow->gameObject().alive()) {
+        const glm::vec3 target = follow->position() + followOffset;
+        if (!placed_ || damping <= 0.0f) {
+            transform().setPosition(target);
+        } else {
+            const float k = 1.0f - std::exp(-dt / damping);
+            const glm::vec3 p = transform().position();
+            transform().setPosition(p + (target - p) * k);
+        }
+        placed_ = true;
+    }
+    noise_.advance(dt);
+}
+
+void VirtualCamera::snap() {
+    placed_ = false;
+    step(0.0f);
+}
+
+glm::vec3 VirtualCamera::outputPosition() const {
+    return transform().position() + noise_.offset().position;
+}
+
+glm::quat VirtualCamera::outputRotation() const {
+    return transform().rotation() * Transform::fromEuler(noise_.offset().rotationDegrees);
+}
+
+void VirtualCamera::remapReferences(const CloneMap& map) {
+    if (follow) follow = &map.map(&follow->gameObject())->transform();
+}
+
+}  // namespace engine

@@ -1,0 +1,373 @@
+#include "engine/sdl/Overlay.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include <imgui.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UI.h"
+
+namespace engine {
+
+namespace {
+
+const char* kDefaultFonts[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+// Text is drawn from the nearest baked size at or above the wanted one, so glyphs are only
+// ever shrunk a little (sharp) rather than blown up (blurred).
+constexpr float kBakedSizes[] = {18.0f, 36.0f, 72.0f, 128.0f};
+// Latin-1, general punctuation (dashes, ellipsis), currency signs, arrows.
+const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x2010, 0x205E, 0x20A0, 0x20C0,
+                                0x2190, 0x21FF, 0x2212, 0x2212, 0};
+
+const char* kVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0,
+                       0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
+}
+)";
+
+bool readable(const std::string& path) {
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::fclose(f);
+        return true;
+    }
+    return false;
+}
+
+ImU32 color(glm::vec4 c, float alpha) {
+    const auto byte = [](float v) {
+        return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    return IM_COL32(byte(c.r), byte(c.g), byte(c.b), byte(c.a * alpha));
+}
+
+constexpr float kPi = 3.14159265f;
+
+ImVec2 shifted(ImVec2 p, float dx, float dy) {
+    return {p.x + dx, p.y + dy};
+}
+ImVec2 topLeft(const Rect& r) {
+    return {r.x, r.y};
+}
+ImVec2 bottomRight(const Rect& r) {
+    return {r.x + r.width, r.y + r.height};
+}
+
+bool pressedOver(Engine& engine, const Rect& r) {
+    const Input& in = engine.input();
+    return in.pointerHeld() && r.contains(in.pointerPosition());
+}
+
+// The look of a button's own graphic: greyed when it cannot be clicked, darker while held.
+glm::vec4 buttonTint(Engine& engine, const Button& button, const Rect& r) {
+    if (!button.isInteractable()) return {0.62f, 0.62f, 0.62f, 0.7f};
+    if (pressedOver(engine, r)) return {0.82f, 0.82f, 0.82f, 1.0f};
+    return glm::vec4(1.0f);
+}
+
+}  // namespace
+
+std::string Overlay::start(const std::string& fontPath, Log& log) {
+    IMGUI_CHECKVERSION();
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    context_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    io.BackendRendererName = "drill_gles3";
+
+    std::string path;
+    if (!fontPath.empty()) {
+        if (readable(fontPath))
+            path = fontPath;
+        else
+            log.warning("renderer: cannot read font '" + fontPath + "', using the default font");
+    }
+    for (const char* candidate : kDefaultFonts)
+        if (path.empty() && readable(candidate)) path = candidate;
+    if (path.empty()) {
+        log.warning(
+            "renderer: no DejaVu font found (install fonts-dejavu-core); text uses "
+            "ImGui's small built-in font");
+        fonts_.push_back(io.Fonts->AddFontDefault());
+    } else {
+        for (float size : kBakedSizes) {
+            ImFontConfig config;
+            config.OversampleH = size < 30.0f ? 2 : 1;
+            config.OversampleV = 1;
+            fonts_.push_back(
+                io.Fonts->AddFontFromFileTTF(path.c_str(), size, &config, kGlyphRanges));
+        }
+    }
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
+    glGenTextures(1, &fontTexture_);
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(fontTexture_)));
+    io.Fonts->ClearTexData();
+    ImGui::SetCurrentContext(previous);
+
+    std::string error = shader_.build("widgets", kVertex, kFragment);
+    if (!error.empty()) return error;
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vertices_);
+    glGenBuffers(1, &indices_);
+    return {};
+}
+
+void Overlay::stop() {
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (vertices_) glDeleteBuffers(1, &vertices_);
+    if (indices_) glDeleteBuffers(1, &indices_);
+    if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+    vao_ = vertices_ = indices_ = fontTexture_ = 0;
+    shader_.release();
+    if (context_) ImGui::DestroyContext(context_);
+    context_ = nullptr;
+    fonts_.clear();
+}
+
+ImFont* Overlay::fontFor(float pixels) const {
+    for (ImFont* f : fonts_)
+        if (f->FontSize >= pixels * 0.98f) return f;
+    return fonts_.back();
+}
+
+void Overlay::draw(Engine& engine) {
+    if (!context_) return;
+    const ScreenSize screen = engine.screen();
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(screen.width), static_cast<float>(screen.height));
+    io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+    io.DeltaTime = std::max(engine.clock().deltaTime(), 1e-4f);
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    for (bool& down : io.MouseDown) down = false;
+    ImGui::NewFrame();
+    paintWidgets(engine, *ImGui::GetForegroundDrawList());
+    ImGui::Render();
+    render(screen.width, screen.height);
+    ImGui::SetCurrentContext(previous);
+}
+
+void Overlay::paintWidgets(Engine& engine, ImDrawList& list) {
+    const UI* ui = engine.findService<UI>();
+    if (!ui) return;
+    for (const UI::DrawItem& item : ui->drawList()) {
+        if (item.alpha <= 0.0f || item.rect.width <= 0.0f || item.rect.height <= 0.0f) continue;
+        switch (item.kind) {
+            case WidgetKind::Image:
+                paintImage(engine, list, static_cast<const Image&>(*item.widget), item.alpha);
+                break;
+            case WidgetKind::Text:
+                paintText(list, static_cast<const Text&>(*item.widget), item.rect, item.alpha);
+                break;
+            case WidgetKind::Button:
+                paintButton(engine, list, static_cast<const Button&>(*item.widget), item.rect,
+                            item.alpha);
+                break;
+            case WidgetKind::Panel:
+                break;
+        }
+    }
+}
+
+void Overlay::paintButton(Engine& engine, ImDrawList& list, const Button& button, const Rect& r,
+                          float alpha) {
+    // A button with an image on its object is drawn by that image.
+    if (button.gameObject().getComponent<Image>()) return;
+    const glm::vec4 tint = buttonTint(engine, button, r);
+    const float rounding = std::min(18.0f, std::min(r.width, r.height) * 0.3f);
+    const float lip = std::max(3.0f, r.height * 0.08f);
+    list.AddRectFilled(ImVec2(r.x, r.y + lip), shifted(bottomRight(r), 0.0f, lip),
+                       color(glm::vec4(0.0f, 0.0f, 0.0f, 0.25f * tint.a), alpha), rounding);
+    list.AddRectFilled(topLeft(r), bottomRight(r),
+                       color(glm::vec4(0.78f, 0.40f, 0.08f, 1.0f) * tint, alpha), rounding);
+    list.AddRectFilled(topLeft(r), shifted(bottomRight(r), 0.0f, -lip),
+                       color(glm::vec4(1.0f, 0.64f, 0.16f, 1.0f) * tint, alpha), rounding);
+}
+
+void Overlay::paintImage(Engine& engine, ImDrawList& list, const Image& image, float alpha) {
+    const Rect r = image.worldRect();
+    glm::vec4 c = image.color;
+    if (const Button* button = image.gameObject().getComponent<Button>())
+        if (button->enabled()) c *= buttonTint(engine, *button, r);
+    const ImU32 fill = color(c, alpha);
+    if ((fill >> IM_COL32_A_SHIFT & 0xFF) == 0 || image.fillAmount() <= 0.0f) return;
+    // Named sprites are UI art we have no pixels for: drawn as soft rounded panels.
+    const float rounding =
+        image.sprite.empty() ? 0.0f : std::min(16.0f, std::min(r.width, r.height) * 0.25f);
+
+    if (image.fillDirection != FillDirection::Radial) {
+        const Rect part = image.filledRect();
+        list.PushClipRect(topLeft(part), bottomRight(part), true);
+        list.AddRectFilled(topLeft(r), bottomRight(r), fill, rounding);
+        list.PopClipRect();
+        return;
+    }
+    const ImVec2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+    // A plain rectangle fills as a square sweep; a sprite (timers, dials) as a round one.
+    const float radius = image.sprite.empty() ? 0.5f * std::hypot(r.width, r.height) + 1.0f
+                                              : 0.5f * std::min(r.width, r.height);
+    const float start = -0.5f * kPi;  // twelve o'clock; angles grow clockwise with y down
+    const float sweep = 2.0f * kPi * image.fillAmount();
+    list.PushClipRect(topLeft(r), bottomRight(r), true);
+    // Fans of at most a quarter turn stay convex.
+    const int pieces = std::max(1, static_cast<int>(std::ceil(sweep / (0.5f * kPi))));
+    for (int i = 0; i < pieces; ++i) {
+        const float a0 = start + sweep * static_cast<float>(i) / static_cast<float>(pieces);
+        const float a1 = start + sweep * static_cast<float>(i + 1) / static_cast<float>(pieces);
+        list.PathLineTo(centre);
+        list.PathArcTo(centre, radius, a0, a1, 16);
+        list.PathFillConvex(fill);
+    }
+    list.PopClipRect();
+}
+
+void Overlay::paintText(ImDrawList& list, const Text& text, const Rect& r, float alpha) {
+    if (text.text.empty() || text.fontSize <= 0.0f) return;
+    ImFont* font = fontFor(text.fontSize);
+    const float size = text.fontSize;
+    const float scale = size / font->FontSize;
+    const char* begin = text.text.c_str();
+    const char* end = begin + text.text.size();
+
+    // Lines: explicit breaks, then word wrap at the rectangle's width.
+    struct Line {
+        const char* begin;
+        const char* end;
+    };
+    std::vector<Line> lines;
+    for (const char* s = begin; s <= end;) {
+        const char* newline = std::find(s, end, '\n');
+        const char* p = s;
+        do {
+            const char* wrap = font->CalcWordWrapPositionA(scale, p, newline, r.width);
+            if (wrap == p) wrap = p + 1;  // a glyph wider than the box still shows
+            if (wrap > newline) wrap = newline;
+            const char* lineEnd = wrap;
+            while (lineEnd > p && lineEnd[-1] == ' ') --lineEnd;
+            lines.push_back({p, lineEnd});
+            p = wrap;
+            while (p < newline && *p == ' ') ++p;
+        } while (p < newline);
+        s = newline + 1;
+    }
+
+    const float lineHeight = size * 1.08f;
+    float y = std::round(r.y + (r.height - lineHeight * static_cast<float>(lines.size())) * 0.5f +
+                         (lineHeight - size) * 0.5f);
+    const ImU32 fill = color(text.color, alpha);
+    const float luminance = 0.3f * text.color.r + 0.59f * text.color.g + 0.11f * text.color.b;
+    // Light text gets a soft drop shadow so it reads over the bright ground and the sky.
+    const bool shadow = luminance > 0.55f;
+    const ImU32 shadowFill = color(glm::vec4(0.1f, 0.05f, 0.02f, 0.45f * text.color.a), alpha);
+    const float offset = std::max(1.0f, std::round(size * 0.06f));
+    for (const Line& line : lines) {
+        const float width = font->CalcTextSizeA(size, FLT_MAX, 0.0f, line.begin, line.end).x;
+        float x = r.x;
+        if (text.alignment == TextAlign::Center) x = r.x + (r.width - width) * 0.5f;
+        if (text.alignment == TextAlign::Right) x = r.x + r.width - width;
+        const ImVec2 at(std::round(x), y);
+        if (shadow)
+            list.AddText(font, size, shifted(at, 0.0f, offset), shadowFill, line.begin, line.end);
+        list.AddText(font, size, at, fill, line.begin, line.end);
+        y += lineHeight;
+    }
+}
+
+void Overlay::render(int width, int height) {
+    const ImDrawData* data = ImGui::GetDrawData();
+    if (!data || data->TotalVtxCount == 0) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_SCISSOR_TEST);
+    glUseProgram(shader_.id());
+    glUniform2f(shader_.uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(shader_.uniform("uAtlas"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertices_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    const auto stride = static_cast<GLsizei>(sizeof(ImDrawVert));
+    const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+
+    for (int n = 0; n < data->CmdListsCount; ++n) {
+        const ImDrawList* list = data->CmdLists[n];
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(list->VtxBuffer.Size * sizeof(ImDrawVert)),
+                     list->VtxBuffer.Data, GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(list->IdxBuffer.Size * sizeof(ImDrawIdx)),
+                     list->IdxBuffer.Data, GL_STREAM_DRAW);
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            if (cmd.UserCallback || cmd.ElemCount == 0) continue;
+            const ImVec4 clip = cmd.ClipRect;
+            if (clip.z <= clip.x || clip.w <= clip.y) continue;
+            glScissor(static_cast<GLint>(clip.x), static_cast<GLint>(height - clip.w),
+                      static_cast<GLsizei>(clip.z - clip.x), static_cast<GLsizei>(clip.w - clip.y));
+            glBindTexture(GL_TEXTURE_2D,
+                          static_cast<GLuint>(reinterpret_cast<std::intptr_t>(cmd.GetTexID())));
+            // GL ES 3.0 has no base-vertex draw: the vertex offset moves the attribute pointers.
+            const std::size_t base = cmd.VtxOffset * sizeof(ImDrawVert);
+            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(base + offsetof(ImDrawVert, pos)));
+            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(base + offsetof(ImDrawVert, uv)));
+            glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                  reinterpret_cast<const void*>(base + offsetof(ImDrawVert, col)));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
+                           reinterpret_cast<const void*>(cmd.IdxOffset * sizeof(ImDrawIdx)));
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+// Inside of engine_sdl: the widgets drawn over the scene in screen pixels. Dear ImGui is used
+// only as a 2D draw-list builder with a font atlas: no ImGui windows, and ImGui is fed no
+// pointer input, so it never takes a click from the game (the UI service routes clicks).
+// Its draw data is drawn here with our own GLSL ES 3.00 program, not with ImGui's backend,
+// so the same code runs on desktop GL and on GL ES.
+
+#include <string>
+#include <vector>
+
+#include "engine/sdl/Gl.h"
+#include "engine/sdl/ShaderProgram.h"
+
+struct ImDrawList;
+struct ImFont;
+struct ImGuiContext;
+
+namespace engine {
+
+class Engine;
+class Log;
+struct Rect;
+class Image;
+class Text;
+class Button;
+
+class Overlay {
+public:
+    std::string start(const std::string& fontPath, Log& log);
+    void stop();
+    void draw(Engine& engine);
+
+private:
+    void paintWidgets(Engine& engine, ImDrawList& list);
+    void paintImage(Engine& engine, ImDrawList& list, const Image& image, float alpha);
+    void paintButton(Engine& engine, ImDrawList& list, const Button& button, const Rect& r,
+                     float alpha);
+    void paintText(ImDrawList& list, const Text& text, const Rect& r, float alpha);
+    ImFont* fontFor(float pixels) const;
+    void render(int width, int height);
+
+    ImGuiContext* context_ = nullptr;
+    std::vector<ImFont*> fonts_;  // one font baked at several sizes, smallest first
+    ShaderProgram shader_;
+    GLuint fontTexture_ = 0;
+    GLuint vao_ = 0;
+    GLuint vertices_ = 0;
+    GLuint indices_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// Inside of engine_sdl: particles drawn as camera-facing soft discs, one instanced draw call
+// for all of them. Alpha-blended over the meshes, tested against but not writing depth.
+
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/sdl/Gl.h"
+#include "engine/sdl/ShaderProgram.h"
+
+namespace engine {
+
+class Camera;
+class Engine;
+
+class ParticleBatch {
+public:
+    std::string start();
+    void stop();
+
+    // Collects the particles of every active effect in the scene and draws them.
+    void draw(Engine& engine, const Camera& camera);
+
+private:
+    struct Instance {
+        glm::vec3 position;
+        float size;
+        glm::vec4 color;
+    };
+    void flush(const Camera& camera);
+
+    ShaderProgram shader_;
+    GLuint vao_ = 0;
+    GLuint instances_ = 0;
+    std::size_t capacity_ = 0;
+    std::vector<Instance> batch_;
+};
+
+}  // namespace engine

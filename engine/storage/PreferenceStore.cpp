@@ -1,0 +1,172 @@
+#include "engine/storage/PreferenceStore.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <system_error>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+// Resets a statement when a call is done with it, whichever way the call leaves.
+struct Reset {
+    sqlite3_stmt* statement;
+    ~Reset() {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
+};
+
+void bindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
+                      SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+struct PreferenceStore::Statements {
+    sqlite3_stmt* get = nullptr;
+    sqlite3_stmt* set = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* keys = nullptr;
+    ~Statements() {
+        for (sqlite3_stmt* s : {get, set, remove, keys}) sqlite3_finalize(s);
+    }
+};
+
+PreferenceStore::PreferenceStore(const std::filesystem::path& file)
+    : file_(file), statements_(std::make_unique<Statements>()) {
+    std::error_code error;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
+    if (error) {
+        throw StorageError(file.string() + ": cannot create the folder " +
+                           file.parent_path().string() + " (" + error.message() + ")");
+    }
+    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw StorageError(file.string() + ": cannot open the preference store (" + why + ")");
+    }
+    try {
+        // Another process (the game, `drill --print-save`) may hold the lock for a moment.
+        sqlite3_busy_timeout(db_, 2000);
+        // WAL: a commit appends to the log, so a kill mid-write leaves the last committed value.
+        // synchronous=FULL: the log is synced at every commit, so a value is on disk when
+        // setString returns, even across a power cut; NORMAL would only survive a crash of this
+        // process. Saves are rare (a few per dig) and cost about 0.3 ms each.
+        const char* setup =
+            "PRAGMA journal_mode=WAL;"
+            "PRAGMA synchronous=FULL;"
+            "CREATE TABLE IF NOT EXISTS preferences ("
+            " key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;";
+        if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail("cannot set up the preference store", {});
+        auto prepare = [this](const char* sql, sqlite3_stmt** statement) {
+            if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) !=
+                SQLITE_OK)
+                fail("cannot prepare a statement", {});
+        };
+        prepare("SELECT value FROM preferences WHERE key = ?1", &statements_->get);
+        prepare(
+            "INSERT INTO preferences (key, value) VALUES (?1, ?2)"
+            " ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+            &statements_->set);
+        prepare("DELETE FROM preferences WHERE key = ?1", &statements_->remove);
+        prepare("SELECT key FROM preferences ORDER BY key", &statements_->keys);
+    } catch (...) {
+        statements_.reset();
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+PreferenceStore::~PreferenceStore() {
+    statements_.reset();
+    if (db_) sqlite3_close(db_);
+}
+
+PreferenceStore::PreferenceStore(PreferenceStore&& other) noexcept
+    : file_(std::move(other.file_)),
+      db_(std::exchange(other.db_, nullptr)),
+      statements_(std::move(other.statements_)) {}
+
+PreferenceStore& PreferenceStore::operator=(PreferenceStore&& other) noexcept {
+    if (this != &other) {
+        statements_.reset();
+        if (db_) sqlite3_close(db_);
+        file_ = std::move(other.file_);
+        db_ = std::exchange(other.db_, nullptr);
+        statements_ = std::move(other.statements_);
+    }
+    return *this;
+}
+
+void PreferenceStore::fail(std::string_view what, std::string_view key) const {
+    std::string message = file_.string() + ": " + std::string(what);
+    if (!key.empty()) message += " \"" + std::string(key) + "\"";
+    message += std::string(" (") + (db_ ? sqlite3_errmsg(db_) : "store is closed") + ")";
+    throw StorageError(message);
+}
+
+bool PreferenceStore::has(std::string_view key) {
+    return getString(key).has_value();
+}
+
+std::optional<std::string> PreferenceStore::getString(std::string_view key) {
+    if (!db_) fail("cannot read", key);
+    sqlite3_stmt* s = statements_->get;
+    Reset reset{s};
+    bindText(s, 1, key);
+    const int step = sqlite3_step(s);
+    if (step == SQLITE_DONE) return std::nullopt;
+    if (step != SQLITE_ROW) fail("cannot read", key);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
+}
+
+void PreferenceStore::setString(std::string_view key, std::string_view value) {
+    if (!db_) fail("cannot write", key);
+    sqlite3_stmt* s = statements_->set;
+    Reset reset{s};
+    bindText(s, 1, key);
+    bindText(s, 2, value);
+    if (sqlite3_step(s) != SQLITE_DONE) fail("cannot write", key);
+}
+
+void PreferenceStore::remove(std::string_view key) {
+    if (!db_) fail("cannot remove", key);
+    sqlite3_stmt* s = statements_->remove;
+    Reset reset{s};
+    bindText(s, 1, key);
+    if (sqlite3_step(s) != SQLITE_DONE) fail("cannot remove", key);
+}
+
+std::vector<std::string> PreferenceStore::keys() {
+    if (!db_) fail("cannot list the keys", {});
+    sqlite3_stmt* s = statements_->keys;
+    Reset reset{s};
+    std::vector<std::string> result;
+    int step;
+    while ((step = sqlite3_step(s)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        result.emplace_back(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
+    }
+    if (step != SQLITE_DONE) fail("cannot list the keys", {});
+    return result;
+}
+
+std::filesystem::path defaultDataDir(std::string_view appName) {
+    // Relative XDG paths are to be ignored, as the base-directory convention says.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return std::filesystem::path(xdg) / appName;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / appName;
+    throw StorageError("cannot find a data folder: neither XDG_DATA_HOME nor HOME is set");
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+// Shakes the virtual camera for a while on every ShakeCameraSignal. The shake is a step: the
+// noise gain jumps to the configured intensity and back to 0 after the configured time; a new
+// shake restarts the time.
+
+#include "engine/core/Routine.h"
+#include "framework/GameSystem.h"
+
+namespace engine {
+class Noise;
+class SignalBus;
+}  // namespace engine
+
+namespace drill {
+
+class CameraShakeSystem : public GameSystem {
+public:
+    // Needs CameraLoadingSystem's OnInit before it.
+    void OnInit() override;
+    void ShakeCamera();
+
+    void onDestroy() override;
+
+private:
+    engine::Routine Co_Shake();
+    engine::SignalBus* Bus();
+
+    engine::Noise* playerCameraPerlin = nullptr;
+    engine::RoutineHandle shakeCoroutine = 0;
+    engine::SignalBus* subscribedTo_ = nullptr;
+};
+
+}  // namespace drill

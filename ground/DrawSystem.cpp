@@ -1,0 +1,86 @@
+#include "ground/DrawSystem.h"
+
+#include "data/config/GameConfig.h"
+#include "data/records/GameData.h"
+#include "data/signals/ProjectSignals.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/Physics.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/render/Camera.h"
+#include "engine/signals/SignalBus.h"
+#include "ground/DrawCircle.h"
+#include "ground/GroundRay.h"
+#include "ground/MeshDrawer.h"
+#include "ground/PathPoint.h"
+
+namespace drill {
+
+void DrawSystem::OnInit() {
+    cam = game->mainCamera;
+    auto& bus = engine::SignalBus::of(engine());
+    bus.get<ExplodeDrillSignal>().addListener(this, &DrawSystem::ClearOldPath);
+    bus.get<FinishReachedSignal>().addListener(this, &DrawSystem::ClearOldPath);
+    bus.get<OnGameRestartSignal>().addListener(this, &DrawSystem::ClearOldPath);
+}
+
+void DrawSystem::OnUpdate() {
+    if (game->drillExploded || game->finishReached) return;
+    const engine::Input& input = engine().input();
+    if (input.pointerWentDown()) ClearOldPath();
+    if (input.pointerHeld()) TryDraw();
+    if (input.pointerWentUp()) DisablePathColliders();
+}
+
+void DrawSystem::ClearOldPath() {
+    auto& pool = engine().service<engine::ObjectPool>();
+    auto& points = game->pathPoints;
+    while (!points.empty()) {
+        pool.release(points.front()->gameObject());
+        points.erase(points.begin());
+    }
+    MeshDrawer::ClearNonDrilledPaths();
+}
+
+void DrawSystem::TryDraw() {
+    if (!cam || !game->drawCircle) return;
+    const glm::vec2 px = engine().input().pointerPosition();
+    const float cz = cam->transform().position().z;
+    const glm::vec3 w = cam->screenToWorldPoint(glm::vec3(px, -cz));
+    const glm::vec3 brushPosition(w.x, w.y, -2.0f);
+    game->drawCircle->transform().setPosition(brushPosition);
+
+    const auto& physics = engine::Physics::of(engine());
+    std::size_t n = 0;
+    for (engine::Transform* point : game->drawCircle->Points()) {
+        const auto hit = physics.raycast(point->position(), glm::vec3(0, 0, 1), 10.0f,
+                                         config->GroundRaycastLayer);
+        if (!hit) continue;
+        engine::Mesh* mesh = diggableGroundMesh(*hit, config->MineableGroundTag);
+        if (!mesh) continue;
+        MeshDrawer::DrawTriangleById(mesh, hit->triangleIndex, hit->transform,
+                                     MeshDrawer::ColorChannel::Red);
+        ++n;
+    }
+    if (n != game->drawCircle->Points().size()) return;
+    if (glm::distance(brushPosition, oldWorldPoint) > config->MinDistanceBetweenPathPoints) {
+        SpawnPathPoint(w);
+        oldWorldPoint = w;
+    }
+}
+
+void DrawSystem::SpawnPathPoint(glm::vec3 position) {
+    if (!config->PathPointPrefab) return;
+    auto& pool = engine().service<engine::ObjectPool>();
+    engine::GameObject& obj = pool.get(config->PathPointPrefab->gameObject(), position,
+                                       glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    auto* point = obj.getComponent<PathPoint>();
+    point->Id = static_cast<int>(game->pathPoints.size());
+    point->EnableCollider();
+    game->pathPoints.push_back(point);
+}
+
+void DrawSystem::DisablePathColliders() {
+    for (PathPoint* p : game->pathPoints) p->DisableCollider();
+}
+
+}  // namespace drill

@@ -1,0 +1,32 @@
+#pragma once
+// Path drawing: while the finger is down, the brush follows it over the ground, paints the path
+// mark under every brush point, and places a path point each time it has moved far enough over
+// solid ground. A new touch discards the previous route.
+
+#include <glm/glm.hpp>
+
+#include "framework/GameSystem.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace drill {
+
+class DrawSystem : public GameSystem {
+public:
+    void OnInit() override;
+    void OnUpdate() override;
+
+private:
+    void ClearOldPath();
+    void TryDraw();
+    void SpawnPathPoint(glm::vec3 position);
+    void DisablePathColliders();
+
+    engine::Camera* cam = nullptr;
+    // World position of the last point placed. Never reset, also not when a path is discarded.
+    glm::vec3 oldWorldPoint{0.0f};
+};
+
+}  // namespace drill

@@ -1,0 +1,73 @@
+#pragma once
+// The drill: holds the parts other systems need (models, effects, body, mining circle,
+// explosion trigger), reports the start and end of its physical collisions, and changes its
+// looks on request.
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+
+namespace engine {
+class Animator;
+class GameObject;
+class ParticleEffect;
+class Rigidbody;
+class SphereCollider;
+class Transform;
+struct Collision;
+}  // namespace engine
+
+namespace drill {
+
+class DrawCircle;
+struct DrillStats;
+
+class Drill : public engine::Component {
+public:
+    // Parts, set by the scene builder.
+    struct Parts {
+        engine::SphereCollider* explosionCollider = nullptr;  // a sphere trigger on its own object
+        engine::Animator* animator = nullptr;
+        engine::Transform* modelsHolder = nullptr;
+        std::vector<engine::GameObject*> models;  // 0 = base model, k + 1 = mining level k
+        std::vector<engine::ParticleEffect*> upgradeEffects;  // indexed by UpgradeType
+        engine::ParticleEffect* miningVfx = nullptr;
+        engine::Rigidbody* rigidbody = nullptr;
+        DrawCircle* mineCircle = nullptr;
+    };
+    Parts parts;
+
+    engine::Animator* Animator() const { return parts.animator; }
+    engine::Transform* ModelsHolder() const { return parts.modelsHolder; }
+    const std::vector<engine::GameObject*>& Models() const { return parts.models; }
+    const std::vector<engine::ParticleEffect*>& UpgradeEffects() const {
+        return parts.upgradeEffects;
+    }
+    engine::ParticleEffect* MiningVfx() const { return parts.miningVfx; }
+    engine::Rigidbody* Rigidbody() const { return parts.rigidbody; }
+    DrawCircle* MineCircle() const { return parts.mineCircle; }
+
+    // The very object held by the player record, so upgrades apply at once.
+    drill::DrillStats* DrillStats = nullptr;
+
+    engine::Event<const engine::Collision&> OnCollisionEnterEvent;
+    engine::Event<engine::Transform*> OnCollisionExitEvent;
+
+    void Disable();
+    void EnableExplosionCollider();
+    void SetExplosionColliderSize(float radius);
+    void UpdateDrillModel(int modelId);
+
+    glm::vec3 CollisionPoint() const { return collisionPoint; }
+
+    void onCollisionEnter(const engine::Collision& collision) override;
+    void onCollisionExit(const engine::Collision& collision) override;
+
+private:
+    glm::vec3 collisionPoint{0.0f};
+};
+
+}  // namespace drill

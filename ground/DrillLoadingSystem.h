@@ -1,0 +1,17 @@
+#pragma once
+// Finds the drill when the game starts, gives it the player's statistics and publishes it.
+
+#include "framework/GameSystem.h"
+
+namespace drill {
+
+class DrawCircle;
+
+class DrillLoadingSystem : public GameSystem {
+public:
+    DrawCircle* mineDrawCircle = nullptr;  // set by the scene builder
+
+    void OnInit() override;
+};
+
+}  // namespace drill

@@ -1,0 +1,50 @@
+#pragma once
+// The painter's working record of one registered ground mesh: copies of its geometry and its
+// colours, painted in place and written back to the mesh vertex by vertex.
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/Color32.h"
+#include "engine/render/Mesh.h"
+
+namespace drill {
+
+class MeshDrawData {
+public:
+    // The mesh this record paints; owned by the scene.
+    engine::Mesh* Mesh = nullptr;
+    // Copy of the positions taken at registration; kept with the record, never read back.
+    std::vector<glm::vec3> Vertices;
+    // Three vertex indices per triangle.
+    std::vector<std::int32_t> Triangles;
+    // The authoritative colour state of the mesh: the mesh is only ever written from it.
+    std::vector<engine::Color32> Colors;
+
+    // Vertices painted since the last reset that may still carry an undug path mark, each
+    // listed once. Only these can be changed by clearing the paths: every other vertex was
+    // either never painted since the reset (red 255) or is dug (green 0, which only a reset
+    // undoes). Listing a vertex once per paint instead would grow the list by three entries a
+    // painted triangle for the whole run, and digging paints every frame.
+    const std::vector<std::int32_t>& SavedPathTriangleIds() const { return savedPathTriangleIds_; }
+
+private:
+    friend class MeshDrawer;
+
+    void listVertex(std::int32_t v) {
+        if (listed_[static_cast<std::size_t>(v)]) return;
+        listed_[static_cast<std::size_t>(v)] = 1;
+        savedPathTriangleIds_.push_back(v);
+    }
+    void forgetListedVertices() {
+        for (std::int32_t v : savedPathTriangleIds_) listed_[static_cast<std::size_t>(v)] = 0;
+        savedPathTriangleIds_.clear();
+    }
+
+    std::vector<std::int32_t> savedPathTriangleIds_;
+    std::vector<std::uint8_t> listed_;  // one per colour, set while listed above
+};
+
+}  // namespace drill

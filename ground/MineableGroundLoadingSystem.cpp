@@ -1,0 +1,18 @@
+#include "ground/MineableGroundLoadingSystem.h"
+
+#include "data/records/GameData.h"
+#include "ground/MeshDrawer.h"
+#include "ground/MineableGround.h"
+
+namespace drill {
+
+void MineableGroundLoadingSystem::OnInit() {
+    game->drawCircle = drawCircle;
+    std::vector<engine::Mesh*> meshes;
+    meshes.reserve(sections.size());
+    for (MineableGround* s : sections) meshes.push_back(s->Mesh());
+    MeshDrawer::InitMeshesData(meshes);
+    MeshDrawer::DrawReset();
+}
+
+}  // namespace drill

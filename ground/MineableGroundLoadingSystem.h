@@ -1,0 +1,23 @@
+#pragma once
+// Registers the ground sections with the painter, resets them to untouched ground, and
+// publishes the path brush.
+
+#include <vector>
+
+#include "framework/GameSystem.h"
+
+namespace drill {
+
+class DrawCircle;
+class MineableGround;
+
+class MineableGroundLoadingSystem : public GameSystem {
+public:
+    // Set by the scene builder; the order of sections is the painter's registration order.
+    std::vector<MineableGround*> sections;
+    DrawCircle* drawCircle = nullptr;
+
+    void OnInit() override;
+};
+
+}  // namespace drill

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "app/ScenarioScript.h"
+
+using drill::ScenarioCommand;
+using drill::ScenarioScript;
+
+TEST(ScenarioScript, ReadsEveryCommandAndSkipsComments) {
+    const auto s = ScenarioScript::parse(R"(# a route
+wait 0.5
+press screen 540 960   # on the drill
+move world 1 -6 over 0.75
+move screen 10 20
+release
+release world 0 -2
+click Canvas/TapToPlay/TapArea
+)",
+                                         "route.txt");
+    ASSERT_EQ(s.commands.size(), 7u);
+    EXPECT_EQ(s.commands[0].kind, ScenarioCommand::Kind::Wait);
+    EXPECT_FLOAT_EQ(s.commands[0].seconds, 0.5f);
+    EXPECT_EQ(s.commands[1].space, ScenarioCommand::Space::Screen);
+    EXPECT_EQ(s.commands[1].point, glm::vec2(540, 960));
+    EXPECT_EQ(s.commands[1].line, 3);
+    EXPECT_EQ(s.commands[2].space, ScenarioCommand::Space::World);
+    EXPECT_FLOAT_EQ(s.commands[2].seconds, 0.75f);
+    EXPECT_FLOAT_EQ(s.commands[3].seconds, 0.0f);
+    EXPECT_EQ(s.commands[4].space, ScenarioCommand::Space::None);
+    EXPECT_EQ(s.commands[6].path, "Canvas/TapToPlay/TapArea");
+    EXPECT_DOUBLE_EQ(s.duration(), 1.25);
+}
+
+TEST(ScenarioScript, ALineItCannotReadNamesTheFileLineAndReason) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wait\n", "s.txt:1: 'wait' takes 1 argument(s), got 0"},
+        {"wait -1\n", "s.txt:1: seconds: expected a number >= 0, got '-1'"},
+        {"\n\npress screen 1\n", "s.txt:3: expected 'screen X Y' or 'world X Y' after 'press'"},
+        {"press sky 1 2\n", "s.txt:1: expected 'screen' or 'world', got 'sky'"},
+        {"move world 1 2 during 3\n", "s.txt:1: expected 'move screen|world X Y [over SECONDS]'"},
+        {"press screen 1 2x\n", "s.txt:1: y: expected a number, got '2x'"},
+        {"jump 3\n", "s.txt:1: unknown command 'jump' (expected wait, press, move, release or click)"},
+        {"click\n", "s.txt:1: 'click' takes 1 argument(s), got 0"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ScenarioScript::parse(c.text, "s.txt");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
