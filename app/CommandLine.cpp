@@ -32,7 +32,17 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     auto* secondsOpt =
         app.add_option("--seconds", seconds,
                        "Game time to run for (headless), or before --screenshot is taken")
-            ->check(CLI::NonNegativeNumber);
+            ->check(
+                [](const std::string& text) -> std::string {
+                    try {
+                        std::size_t used = 0;
+                        const double v = std::stod(text, &used);
+                        if (used == text.size() && v >= 0.0 && v < 1e7) return {};
+                    } catch (const std::exception&) {
+                    }
+                    return "expected a number of seconds >= 0, got '" + text + "'";
+                },
+                "SECONDS");
     app.add_option("--seed", o.seed, "Seed of the shared random generator (default 1)");
     app.add_option("--scenario", o.scenario,
                    "Scenario script for the headless runner (one command a line)")

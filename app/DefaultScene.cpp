@@ -146,7 +146,7 @@ Drill& buildDrill(Scene& scene) {
     };
     GameObject& circleObject = scene.createObject("MineCircle", &o);
     auto& circle = circleObject.addComponent<DrawCircle>();
-    circle.BuildRing(8, 0.45f, true);
+    circle.BuildDisc(0.45f, DefaultSceneLayout::groundCell);
 
     GameObject& explosion = scene.createObject("Explosion", &o);
     auto& blast = explosion.addComponent<engine::SphereCollider>(1.0f);
@@ -213,7 +213,7 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
 
     GameObject& brushObject = scene.createObject("Path Brush");
     auto& brush = brushObject.addComponent<DrawCircle>();
-    brush.BuildRing(8, 0.3f, true);
+    brush.BuildDisc(0.2f, DefaultSceneLayout::groundCell);
 
     Drill& drill = buildDrill(scene);
 

@@ -1,6 +1,9 @@
 #include "framework/Bootstrap.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include "data/config/GameConfig.h"
 #include "data/records/GameData.h"
@@ -27,6 +30,14 @@ void Bootstrap::start() {
     GamePreStartEvent.raise();
     GameStartEvent.raise();
     for (GameStateID id : launchStates) ChangeGameState(id);
+}
+
+void Bootstrap::NoSystemOf(const std::type_info& type) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    const std::string name = status == 0 && demangled ? demangled : type.name();
+    std::free(demangled);
+    throw std::out_of_range("Bootstrap: no system of class " + name + " is registered");
 }
 
 void Bootstrap::RegisterSystems() {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -56,9 +57,7 @@ public:
     template <class T>
     T* GetSystem() const {
         auto it = systemsByClass.find(std::type_index(typeid(T)));
-        if (it == systemsByClass.end())
-            throw std::out_of_range(std::string("Bootstrap: no system of class ") +
-                                    typeid(T).name() + " is registered");
+        if (it == systemsByClass.end()) NoSystemOf(typeid(T));
         return static_cast<T*>(it->second);
     }
 
@@ -89,6 +88,7 @@ public:
     void fixedUpdate() override;
 
 private:
+    [[noreturn]] static void NoSystemOf(const std::type_info& type);
     void RegisterSystems();
     void ProcessInstallers();
     void TakeRecords();

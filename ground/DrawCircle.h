@@ -18,9 +18,9 @@ public:
 
     void remapReferences(const engine::CloneMap& map) override;
 
-    // Builds `count` point objects on a circle of `radius` under this object (plus one at the
-    // centre when withCentre), and lists them.
-    void BuildRing(int count, float radius, bool withCentre);
+    // Fills a disc of `radius` with points about `spacing` apart (the centre, then rings), so
+    // that the rays through them cover every triangle of a ground with cells of that size.
+    void BuildDisc(float radius, float spacing);
 };
 
 }  // namespace drill

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
+#include <vector>
 
 namespace drill {
 
@@ -68,6 +70,54 @@ bool fitsFloat(double v) {
     return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max();
 }
 
+// Watches the parse for a field named twice in one object, which JSON readers resolve silently
+// (the last one wins) and a designer would not notice. Keeps the path of the first one.
+struct DuplicateFinder {
+    struct Frame {
+        std::string path;
+        bool isArray = false;
+        std::size_t elements = 0;
+        std::string key;
+        std::set<std::string> keys;
+    };
+    std::vector<Frame> frames;
+    std::string first;
+
+    // The path of the value about to start in the innermost container.
+    std::string childPath() const {
+        if (frames.empty()) return "";
+        const Frame& top = frames.back();
+        if (top.isArray) return fmt::format("{}[{}]", top.path, top.elements - 1);
+        return top.path.empty() ? top.key : top.path + "." + top.key;
+    }
+
+    bool operator()(int, json::parse_event_t event, json& parsed) {
+        using E = json::parse_event_t;
+        if ((event == E::object_start || event == E::array_start || event == E::value) &&
+            !frames.empty() && frames.back().isArray)
+            ++frames.back().elements;
+        switch (event) {
+            case E::object_start:
+            case E::array_start:
+                frames.push_back(Frame{childPath(), event == E::array_start, 0, {}, {}});
+                break;
+            case E::object_end:
+            case E::array_end:
+                frames.pop_back();
+                break;
+            case E::key: {
+                Frame& top = frames.back();
+                top.key = parsed.get<std::string>();
+                if (!top.keys.insert(top.key).second && first.empty()) first = childPath();
+                break;
+            }
+            case E::value:
+                break;
+        }
+        return true;
+    }
+};
+
 }  // namespace
 
 ConfigReader::ConfigReader(std::string file, std::unique_ptr<json> document)
@@ -86,8 +136,9 @@ ConfigReader ConfigReader::open(const std::string& file) {
 
 ConfigReader ConfigReader::parse(const std::string& file, std::string_view text) {
     auto document = std::make_unique<json>();
+    DuplicateFinder duplicates;
     try {
-        *document = json::parse(text);
+        *document = json::parse(text, std::ref(duplicates));
     } catch (const json::parse_error& e) {
         // Line and column of the byte where parsing stopped (e.byte counts from 1).
         const std::size_t at = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
@@ -108,6 +159,8 @@ ConfigReader ConfigReader::parse(const std::string& file, std::string_view text)
         throw ConfigError(
             fmt::format("{}: line {}, column {}: malformed JSON ({})", file, line, column, detail));
     }
+    if (!duplicates.first.empty())
+        throw ConfigError(fmt::format("{}: {}: duplicate field", file, duplicates.first));
     if (!document->is_object())
         throw ConfigError(file + ": expected a JSON object at the top level, got " +
                           describe(*document));

@@ -136,7 +136,11 @@ void Engine::runFrame(float realDelta) {
     scene_->flushDestroyed();
     if (pendingScene_ >= 0) {
         const int index = std::exchange(pendingScene_, -1);
-        loadSceneNow(index);
+        try {
+            loadSceneNow(index);
+        } catch (...) {
+            reportException(nullptr, "loadScene", std::current_exception());
+        }
     }
 }
 

@@ -282,21 +282,26 @@ GameObject& Scene::cloneTree(const GameObject& original, GameObject* parent, Clo
 
 GameObject& Scene::instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation,
                                GameObject* parent) {
-    GameObject& copy = instantiate(original, parent);
-    copy.transform().setPositionAndRotation(position, rotation);
-    return copy;
+    return instantiate(original, parent, Pose{position, rotation});
 }
 
 GameObject& Scene::instantiate(const GameObject& original, GameObject* parent) {
+    return instantiate(original, parent, std::nullopt);
+}
+
+GameObject& Scene::instantiate(const GameObject& original, GameObject* parent,
+                               std::optional<Pose> pose) {
     CloneMap map;
     std::vector<std::pair<const Component*, Component*>> pairs;
     beginBatch();
     GameObject* root = nullptr;
     try {
-        // Copy under no parent first, so nothing wakes half-built.
+        // Copy under no parent first, so nothing wakes half-built; the pose is set before the
+        // copy's components wake, so their awake/onEnable see where it stands.
         cloneTree(original, nullptr, map, pairs, &root);
         for (auto& [from, to] : pairs) to->remapReferences(map);
         if (parent) root->setParent(parent, false);
+        if (pose) root->transform().setPositionAndRotation(pose->position, pose->rotation);
         for (auto& [from, to] : pairs) registerComponent(*to);
     } catch (...) {
         if (root) destroyImmediate(*root);

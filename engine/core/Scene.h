@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -102,6 +103,11 @@ private:
                           std::vector<std::pair<const Component*, Component*>>& pairs,
                           GameObject** created);
     const std::vector<Component*>& ordered();
+    struct Pose {
+        glm::vec3 position;
+        glm::quat rotation;
+    };
+    GameObject& instantiate(const GameObject& original, GameObject* parent, std::optional<Pose> pose);
 
     Engine* engine_;
     std::vector<std::unique_ptr<GameObject>> objects_;

@@ -48,7 +48,7 @@ bool wantsPair(const btCollisionObject* a, const btCollisionObject* b) {
 }
 
 struct PairFilter : btOverlapFilterCallback {
-    bool needsBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         return wantsPair(static_cast<const btCollisionObject*>(p0->m_clientObject),
                          static_cast<const btCollisionObject*>(p1->m_clientObject));
     }
@@ -158,7 +158,9 @@ void PhysicsWorld::addCollider(Collider& c) {
     auto e = std::make_unique<ColliderEntry>();
     e->collider = &c;
     e->id = ++nextId_;
+    e->meshCollider = dynamic_cast<const MeshCollider*>(&c);
     c.id_ = e->id;
+    colliderList_.push_back(e.get());
     colliders_.emplace(e->id, std::move(e));
     structureDirty_ = true;
 }
@@ -175,6 +177,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
             ++p;
         }
     }
+    std::erase(colliderList_, it->second.get());
     colliders_.erase(it);
     c.id_ = 0;
 }
@@ -209,6 +212,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
     b->body->forceActivationState(DISABLE_DEACTIVATION);
     b->body->setLinearVelocity(toBt(rb.pendingVelocity_));
     b->body->setAngularVelocity(toBt(rb.pendingAngular_));
+    bodyList_.push_back(b.get());
     bodies_.emplace(b->id, std::move(b));
     structureDirty_ = true;
 }
@@ -231,6 +235,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
         e->childIndex = -1;
         e->change = PoseKey::Change::Moved;
     }
+    std::erase(bodyList_, &b);
     bodies_.erase(it);
     rb.id_ = 0;
     structureDirty_ = true;
@@ -285,7 +290,7 @@ void PhysicsWorld::resolveAttachments() {
     for (auto& [id, e] : colliders_) {
         BodyEntry* b = nearestBody(*e->collider);
         const bool compound = b && !e->collider->isTrigger() &&
-                              dynamic_cast<const MeshCollider*>(e->collider) == nullptr;
+                              e->meshCollider == nullptr;
         if (b == e->body && compound == e->inCompound) continue;
         detach(*e);
         e->body = b;
@@ -373,12 +378,9 @@ bool PhysicsWorld::buildShape(ColliderEntry& e, glm::vec3 scale) {
 
 void PhysicsWorld::syncCollider(ColliderEntry& e) {
     const Collider& c = *e.collider;
-    bool meshChanged = false;
-    if (const auto* mc = dynamic_cast<const MeshCollider*>(&c))
-        meshChanged = mc->mesh_ != e.mesh || (e.mesh && e.mesh->geometryVersion() != e.meshVersion);
-    const bool needsObject = !e.inCompound && e.shape && !e.object;
-    if (e.change == PoseKey::Change::None && !e.shapeDirty && !meshChanged && !needsObject) return;
-
+    const bool meshChanged =
+        e.meshCollider && (e.meshCollider->mesh_ != e.mesh ||
+                           (e.mesh && e.mesh->geometryVersion() != e.meshVersion));
     const Frame f = frameOf(c);
     if (e.shapeDirty || meshChanged || !sameScale(f.scale, e.builtScale)) {
         if (e.inCompound && e.body) {
@@ -417,6 +419,7 @@ void PhysicsWorld::syncCollider(ColliderEntry& e) {
     }
     e.key.record(c.gameObject());
     e.change = PoseKey::Change::None;
+    e.needsSync = false;
 }
 
 void PhysicsWorld::rebuildBody(BodyEntry& b) {
@@ -487,18 +490,29 @@ void PhysicsWorld::syncBody(BodyEntry& b) {
 }
 
 void PhysicsWorld::sync() {
-    for (auto& [id, e] : colliders_) {
+    // The walk that runs before every ray: keep the common case (nothing moved) cheap.
+    for (ColliderEntry* e : colliderList_) {
         const auto change = e->key.compare(e->collider->gameObject());
         if (change > e->change) e->change = change;
         if (change == PoseKey::Change::Reparented) structureDirty_ = true;
+        e->needsSync = e->change != PoseKey::Change::None || e->shapeDirty ||
+                       (!e->inCompound && e->shape && !e->object) ||
+                       (e->meshCollider &&
+                        (e->meshCollider->mesh_ != e->mesh ||
+                         (e->mesh && e->mesh->geometryVersion() != e->meshVersion)));
     }
-    for (auto& [id, b] : bodies_) {
+    for (BodyEntry* b : bodyList_) {
         const auto change = b->key.compare(b->rb->gameObject());
         if (change > b->change) b->change = change;
     }
-    if (structureDirty_) resolveAttachments();
-    for (auto& [id, e] : colliders_) syncCollider(*e);
-    for (auto& [id, b] : bodies_) syncBody(*b);
+    if (structureDirty_) {
+        resolveAttachments();
+        for (ColliderEntry* e : colliderList_) e->needsSync = true;
+    }
+    for (ColliderEntry* e : colliderList_)
+        if (e->needsSync) syncCollider(*e);
+    for (BodyEntry* b : bodyList_)
+        if (b->rebuild || b->change != PoseKey::Change::None) syncBody(*b);
 }
 
 void PhysicsWorld::writeBack() {

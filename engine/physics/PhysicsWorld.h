@@ -93,7 +93,9 @@ public:
         std::shared_ptr<Mesh> mesh;  // keeps the vertex arrays Bullet reads alive
         std::uint64_t meshVersion = 0;
         glm::vec3 builtScale{0.0f};
+        const MeshCollider* meshCollider = nullptr;
         bool shapeDirty = true;
+        bool needsSync = true;
         bool reportedBadMesh = false;
         std::unique_ptr<btCollisionObject> object;  // standalone only
         bool objectInWorld = false;
@@ -152,6 +154,9 @@ private:
 
     std::map<std::uint64_t, std::unique_ptr<ColliderEntry>> colliders_;
     std::map<std::uint64_t, std::unique_ptr<BodyEntry>> bodies_;
+    // The same entries in id order, for the walks done before every step and ray.
+    std::vector<ColliderEntry*> colliderList_;
+    std::vector<BodyEntry*> bodyList_;
     std::uint64_t nextId_ = 0;
     bool structureDirty_ = false;
 

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/anim/ParticleEffect.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -78,8 +79,13 @@ void ParticleBatch::stop() {
     shader_.release();
 }
 
-void ParticleBatch::draw(Engine& /*engine*/, const Camera& camera) {
+void ParticleBatch::draw(Engine& engine, const Camera& camera) {
     batch_.clear();
+    for (const ParticleEffect* effect : engine.scene().findObjectsOfType<ParticleEffect>()) {
+        if (!effect->enabled()) continue;
+        for (const Particle& p : effect->particles())
+            if (p.size > 0.0f && p.color.a > 0.0f) batch_.push_back({p.position, p.size, p.color});
+    }
     flush(camera);
 }
 

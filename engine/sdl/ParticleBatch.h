@@ -1,6 +1,7 @@
 #pragma once
-// Inside of engine_sdl: particles drawn as camera-facing soft discs, one instanced draw call
-// for all of them. Alpha-blended over the meshes, tested against but not writing depth.
+// Inside of engine_sdl: the particles of every active effect, drawn as camera-facing soft
+// discs (diameter = the particle's size) with one instanced draw call for all of them.
+// Alpha-blended over the meshes, tested against but not writing depth.
 
 #include <string>
 #include <vector>

@@ -19,6 +19,7 @@
 namespace engine {
 
 class Camera;
+class EarthTexture;
 class MeshBuffers;
 class Overlay;
 class ParticleBatch;
@@ -54,17 +55,18 @@ public:
 
 private:
     struct Draw;
-    void drawBackground(const Camera* camera);
+    void drawSky(const Camera* camera);
     void drawMeshes(const Camera& camera);
-    void drawParticles(const Camera& camera);
 
     Engine* engine_;
     Camera* camera_ = nullptr;
     bool started_ = false;
     std::uint64_t frame_ = 0;
     std::unique_ptr<MeshBuffers> buffers_;
-    std::unique_ptr<ShaderProgram> meshShader_;
-    std::unique_ptr<ShaderProgram> backgroundShader_;
+    std::unique_ptr<ShaderProgram> groundShader_;
+    std::unique_ptr<ShaderProgram> litShader_;
+    std::unique_ptr<ShaderProgram> skyShader_;
+    std::unique_ptr<EarthTexture> earth_;
     std::unique_ptr<Overlay> overlay_;
     std::unique_ptr<ParticleBatch> particles_;
     unsigned emptyVao_ = 0;

@@ -1,5 +1,7 @@
 #include "engine/sdl/Window.h"
 
+#include <vector>
+
 #include <SDL.h>
 
 #include "engine/core/Engine.h"
@@ -13,7 +15,7 @@ namespace {
 
 enum class Api { Core33, ES30 };
 
-void requestContext(Api api, bool multisample) {
+void requestContext(Api api, int samples) {
     SDL_GL_ResetAttributes();
     if (api == Api::ES30) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -26,8 +28,8 @@ void requestContext(Api api, bool multisample) {
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
 }
 
 struct Opened {
@@ -36,14 +38,16 @@ struct Opened {
     std::string error;
 };
 
-// Tries the preferred API, then the other, with 4x multisampling and then without.
-Opened open(const char* title, int width, int height, Uint32 flags, bool preferGLES) {
+// Tries the preferred API, then the other, with multisampling and then without.
+Opened open(const char* title, int width, int height, Uint32 flags, bool preferGLES, int samples) {
     Opened out;
     const Api order[2] = {preferGLES ? Api::ES30 : Api::Core33,
                           preferGLES ? Api::Core33 : Api::ES30};
     for (Api api : order) {
-        for (bool multisample : {false}) {
-            requestContext(api, multisample);
+        const std::vector<int> tries =
+            samples > 0 ? std::vector<int>{samples, 0} : std::vector<int>{0};
+        for (int attempt : tries) {
+            requestContext(api, attempt);
             out.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           width, height, flags | SDL_WINDOW_OPENGL);
             if (!out.window) {
@@ -151,6 +155,21 @@ private:
     glm::vec2 last_{0.0f};
 };
 
+// SDL falls back to its offscreen driver when there is no display at all; a window nobody
+// can see is only wanted when asked for by name.
+bool invisibleFallback() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    const std::string name = driver;
+    if (name != "offscreen" && name != "dummy") return false;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return !asked || name != asked;
+}
+
+const char* const kNoDisplay =
+    "no display (SDL found only its offscreen driver; set SDL_VIDEODRIVER=offscreen to draw "
+    "without one)";
+
 bool isQuit(const SDL_Event& e) {
     if (e.type == SDL_QUIT) return true;
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) return true;
@@ -167,7 +186,11 @@ std::optional<std::string> Window::displayProblem() {
                              " (SDL_VIDEODRIVER=offscreen draws without one)";
         return reason;
     }
-    Opened probe = open("", 16, 16, SDL_WINDOW_HIDDEN, false);
+    if (invisibleFallback()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return std::string(kNoDisplay);
+    }
+    Opened probe = open("", 16, 16, SDL_WINDOW_HIDDEN, false, 0);
     std::optional<std::string> problem;
     if (!probe.context) problem = probe.error;
     if (probe.context) SDL_GL_DeleteContext(probe.context);
@@ -181,6 +204,11 @@ int Window::run(Engine& engine, const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the mouse is not also a finger
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log.error(std::string("window: no display: ") + SDL_GetError());
+        return 1;
+    }
+    if (invisibleFallback() && options.screenshotPath.empty()) {
+        log.error(std::string("window: ") + kNoDisplay);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return 1;
     }
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
@@ -234,6 +262,7 @@ int Window::run(Engine& engine, const WindowOptions& options) {
         const float delta =
             static_cast<float>(static_cast<double>(now - last) / static_cast<double>(frequency));
         last = now;
+        if (options.beforeFrame) options.beforeFrame();
         engine.runFrame(delta);
 
         if (!options.screenshotPath.empty() &&

@@ -11,6 +11,7 @@
 // services' draw hook, at the end of each frame. It does not call engine.quit(): the caller
 // decides what closing the window means.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,12 +32,16 @@ struct WindowOptions {
     // Ask for an OpenGL ES 3.0 context first (the phone path); desktop OpenGL 3.3 core is
     // asked first otherwise. Either way the other is tried if the first fails.
     bool preferGLES = false;
+    // Samples per pixel for smooth edges (0: off; software renderers run faster without).
+    int multisample = 4;
     // A TrueType font for widget text; empty: DejaVu Sans Bold from fonts-dejavu-core.
     std::string fontPath;
     // When set: once screenshotAfterSeconds of game time have passed, the frame is written
     // there as a PNG and run() returns 0 (non-zero if the file could not be written).
     std::string screenshotPath;
     double screenshotAfterSeconds = 0.0;
+    // Called before every frame, after the window's own input: a scripted finger hooks in here.
+    std::function<void()> beforeFrame;
 };
 
 class Window {

@@ -38,7 +38,7 @@ protected:
         const int columns = static_cast<int>(DefaultSceneLayout::groundWidth / DefaultSceneLayout::groundCell + 0.5f);
         const int col = static_cast<int>(std::lround((x + DefaultSceneLayout::groundWidth / 2) / DefaultSceneLayout::groundCell));
         const int row = static_cast<int>(std::lround((y + DefaultSceneLayout::groundDepth) / DefaultSceneLayout::groundCell));
-        return record.Colors[static_cast<std::size_t>(row * (columns + 1) + col)];
+        return record->Colors[static_cast<std::size_t>(row * (columns + 1) + col)];
     }
 
     drill::DrillMovementSystem& movement() {
@@ -51,6 +51,7 @@ press world 0 -1
 move world 0 -2.5 over 0.5
 move world 0.8 -4 over 0.5
 move world 0.8 -6 over 0.5
+release
 wait 3
 )";
 
@@ -63,6 +64,7 @@ TEST_F(DigScenario, TheDrillPassesEveryPathPointInOrderAndDigsTheRoute) {
 
     const auto& points = game().pathPoints;
     ASSERT_GT(points.size(), 10u);
+
     // For every point, the first frame the drill was on it; the frames must not go back.
     long last = -1;
     for (std::size_t i = 0; i < points.size(); ++i) {

@@ -163,7 +163,7 @@ TEST(Bootstrap, FrameTicksWithoutAnyStateDoNothing) {
     EXPECT_FALSE(game.bootstrap->HasCurrentState());
 }
 
-struct SignalOfTest : engine::Signal<> {};
+struct RestartProbeSignal : engine::Signal<> {};
 
 TEST(Bootstrap, GameRestartEndsSavesClearsTheSignalBusAndReloadsTheScene) {
     Lines events;
@@ -176,13 +176,13 @@ TEST(Bootstrap, GameRestartEndsSavesClearsTheSignalBusAndReloadsTheScene) {
     });
     engine::SignalBus& signals = game.t.engine.addService<engine::SignalBus>();
     game.startUp();
-    signals.get<SignalOfTest>();
+    signals.get<RestartProbeSignal>();
     Bootstrap* before = game.bootstrap;
 
     before->GameRestart(0);
     EXPECT_EQ(journalOf({"OnGameEnd"}), (Lines{"A.OnGameEnd"}));
     EXPECT_EQ(events, (Lines{"end", "save"}));
-    EXPECT_FALSE(signals.has<SignalOfTest>());
+    EXPECT_FALSE(signals.has<RestartProbeSignal>());
     EXPECT_EQ(game.builds, 1);
 
     game.t.frames(1);  // the scene is replaced at the end of the frame

@@ -145,6 +145,12 @@ TEST_F(InjectionScene, OnlyTheSystemsOwnClassDeclaresItsFields) {
     EXPECT_EQ(namesProtected->Shared(), &late);
 }
 
+TEST_F(InjectionScene, SystemsAreRegisteredOncePerConcreteClass) {
+    EXPECT_EQ(game.bootstrap->GetSystem<UpgradesSystem>(), upgrades);
+    EXPECT_EQ(game.bootstrap->GetSystem<WithPrivate>(), withPrivate);
+    EXPECT_THROW(game.bootstrap->GetSystem<GameSystem>(), std::out_of_range);
+}
+
 TEST(InjectionItem, ComponentsFitTheirBasesAndOtherObjectsOnlyTheirOwnType) {
     testing_support::TestEngine t;
     auto& screen = t.scene().createObject("Tap").addComponent<TapScreen>();

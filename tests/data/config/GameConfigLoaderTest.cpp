@@ -149,6 +149,21 @@ TEST(GameConfigLoader, AFileThatIsNotAJsonObjectIsRefusedWithItsPlace) {
     EXPECT_EQ(errorOf("").rfind(kFile + ": line 1, column 1: malformed JSON (", 0), 0u);
 }
 
+TEST(GameConfigLoader, AFieldNamedTwiceIsRefusedRatherThanOneValueWinning) {
+    std::string text = shippedText();
+    const std::string steel = "\"Type\": \"Steel\", \"Reward\": 4,";
+    ASSERT_NE(text.find(steel), std::string::npos);
+    text.replace(text.find(steel), steel.size(), steel + " \"Reward\": 40,");
+    EXPECT_EQ(errorOf(text), kFile + ": mineables[2].Reward: duplicate field");
+    EXPECT_EQ(errorOf(R"({"MinedOreCount": 1, "MinedOreCount": 2})"),
+              kFile + ": MinedOreCount: duplicate field");
+    EXPECT_EQ(errorOf(R"({"a": [{"x": 1}, [{"y": 1, "y": 2}]]})"),
+              kFile + ": a[1][0].y: duplicate field");
+    // The same name in two objects is not a duplicate.
+    EXPECT_EQ(errorOf(R"({"baseDrillStats": {"lifetime": 1}, "lifetime": 2})").find("duplicate"),
+              std::string::npos);
+}
+
 TEST(GameConfigLoader, AMissingFileIsNamed) {
     try {
         drill::loadGameConfig("no/such/game_config.json");

@@ -1,0 +1,39 @@
+#include "app/WindowRunner.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "app/GameSession.h"
+#include "app/ScenarioPlayer.h"
+#include "engine/sdl/Window.h"
+
+namespace drill {
+
+int runWindow(const AppOptions& options, const HeadlessRun& run) {
+    if (auto problem = engine::Window::displayProblem()) {
+        std::fprintf(stderr, "drill: no display (%s); run it with --headless\n", problem->c_str());
+        return 1;
+    }
+    GameSession session(options);
+    engine::WindowOptions window;
+    if (options.sizeGiven) {
+        window.width = options.width;
+        window.height = options.height;
+    }
+    std::optional<ScenarioPlayer> player;
+    if (!options.screenshot.empty()) {
+        // A screenshot is a repeatable picture: fixed steps, and the scenario if one is given.
+        window.fixedStep = true;
+        window.screenshotPath = options.screenshot;
+        window.screenshotAfterSeconds =
+            run.seconds.value_or(run.scenario ? run.scenario->duration() : 1.0);
+    }
+    if (run.scenario) {
+        player.emplace(makeScenarioPlayer(session, *run.scenario));
+        window.beforeFrame = [&player] { player->beforeFrame(); };
+    }
+    session.start();
+    return engine::Window::run(session.engine(), window);
+}
+
+}  // namespace drill

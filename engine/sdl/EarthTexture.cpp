@@ -1,0 +1,60 @@
+#include "engine/sdl/EarthTexture.h"
+
+#include "engine/sdl/ShaderProgram.h"
+#include "engine/sdl/Shaders.h"
+
+namespace engine {
+
+namespace {
+
+constexpr GLsizei kSize = 1024;
+
+}  // namespace
+
+std::string EarthTexture::bake(GLuint fullScreenVao) {
+    release();
+    ShaderProgram program;
+    if (std::string error =
+            program.build("earth bake", shaders::kFullScreenVertex, shaders::kEarthBakeFragment);
+        !error.empty())
+        return error;
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status == GL_FRAMEBUFFER_COMPLETE) {
+        glViewport(0, 0, kSize, kSize);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+        glUseProgram(program.id());
+        glBindVertexArray(fullScreenVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        release();
+        return "earth bake: framebuffer incomplete (" + std::to_string(status) + ")";
+    }
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    return {};
+}
+
+void EarthTexture::release() {
+    if (texture_) glDeleteTextures(1, &texture_);
+    texture_ = 0;
+}
+
+}  // namespace engine
