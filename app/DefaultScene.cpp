@@ -69,10 +69,11 @@ T& addSystem(Scene& scene, GameObject& state, const char* name) {
     return scene.createObject(name, &state).addComponent<T>();
 }
 
-GameObject& buildGround(Scene& scene, const GameConfig& config, MineableGround*& section) {
+GameObject& buildGround(Scene& scene, const GameConfig& config, float cell,
+                        MineableGround*& section) {
     GameObject& ground = scene.createObject("Ground");
-    const int columns = static_cast<int>(L::groundWidth / L::groundCell + 0.5f);
-    const int rows = static_cast<int>(L::groundDepth / L::groundCell + 0.5f);
+    const int columns = static_cast<int>(L::groundWidth / cell + 0.5f);
+    const int rows = static_cast<int>(L::groundDepth / cell + 0.5f);
     auto mesh = std::make_shared<engine::Mesh>(
         engine::Mesh::grid("Ground Section", glm::vec3(-L::groundWidth / 2, -L::groundDepth, 0),
                            glm::vec2(L::groundWidth, L::groundDepth), columns, rows));
@@ -209,7 +210,7 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     cameraInstaller.targetResolution = {1080.0f, 1920.0f};
 
     MineableGround* section = nullptr;
-    buildGround(scene, config, section);
+    buildGround(scene, config, context.groundCell, section);
 
     GameObject& brushObject = scene.createObject("Path Brush");
     auto& brush = brushObject.addComponent<DrawCircle>();

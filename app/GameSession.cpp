@@ -27,7 +27,7 @@ fs::path GameSession::dataDir(const std::string& given) {
     return given.empty() ? engine::defaultDataDir("drill") : fs::path(given);
 }
 
-GameSession::GameSession(const AppOptions& options)
+GameSession::GameSession(const AppOptions& options, float groundCell)
     : engine_(std::make_unique<engine::Engine>()), assetsDir_(findAssetsDir(options.assetsDir)) {
     config_ = loadGameConfig((assetsDir_ / "game_config.json").string());
     jumping_ = loadDrillJumpingSettings((assetsDir_ / "drill_jumping.json").string());
@@ -43,7 +43,7 @@ GameSession::GameSession(const AppOptions& options)
     e.addService<engine::UI>(e);
     e.addService<engine::Tweens>();
 
-    SceneContext context{&config_, &jumping_, store_.get()};
+    SceneContext context{&config_, &jumping_, store_.get(), groundCell};
     e.registerScene(0, [context](engine::Scene& scene) { buildDefaultScene(scene, context); });
 }
 

@@ -18,7 +18,7 @@ class GameSession {
 public:
     // Reads the designer files and opens the store; throws ConfigError / StorageError with a
     // message naming the culprit.
-    explicit GameSession(const AppOptions& options);
+    explicit GameSession(const AppOptions& options, float groundCell = 0.1f);
     ~GameSession();
 
     engine::Engine& engine() { return *engine_; }

@@ -8,18 +8,25 @@ Physics::Physics() : world_(std::make_unique<PhysicsWorld>()) {}
 
 Physics::~Physics() = default;
 
-glm::vec3 Physics::gravity() const { return world_->gravity(); }
+glm::vec3 Physics::gravity() const {
+    return world_->gravity();
+}
 
-void Physics::setGravity(glm::vec3 g) { world_->setGravity(g); }
+void Physics::setGravity(glm::vec3 g) {
+    world_->setGravity(g);
+}
 
-std::optional<RaycastHit> Physics::raycast(glm::vec3 origin, glm::vec3 direction,
-                                           float maxDistance, LayerMask layers,
-                                           bool hitTriggers) const {
+std::optional<RaycastHit> Physics::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                           LayerMask layers, bool hitTriggers) const {
     return world_->raycast(origin, direction, maxDistance, layers, hitTriggers);
 }
 
-void Physics::physicsStep(float dt) { world_->step(dt); }
+void Physics::physicsStep(float dt) {
+    world_->step(dt);
+}
 
-void Physics::sceneUnloaded() { world_->sceneUnloaded(); }
+void Physics::sceneUnloaded() {
+    world_->sceneUnloaded();
+}
 
 }  // namespace engine

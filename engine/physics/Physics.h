@@ -7,6 +7,13 @@
 // the step, as onTriggerEnter/Exit and onCollisionEnter/Exit on every component of the
 // objects involved (and of the rigid body's object, when the collider sits on a child), so a
 // callback may create, move or destroy objects safely.
+//
+// Who meets whom: every pair with a trigger in it (also two colliders without bodies, so a
+// static trigger sees a plain collider moved by its transform), and every pair with a rigid
+// body in it; never two parts of one body, nor two colliders of one object. A collider that is
+// disabled (or whose object is deactivated) leaves the world, and the pairs it was in get exit
+// callbacks after the next step; a destroyed collider's pending callbacks are dropped.
+// Add the Physics service before building the scene: components enabled earlier stay out.
 
 #include <cstdint>
 #include <memory>
@@ -27,7 +34,9 @@ class PhysicsWorld;  // inside
 
 // A set of physics layers, one bit per layer (layer n = bit n).
 using LayerMask = std::uint32_t;
-constexpr LayerMask layerBit(int layer) { return LayerMask{1} << layer; }
+constexpr LayerMask layerBit(int layer) {
+    return LayerMask{1} << layer;
+}
 constexpr LayerMask kAllLayers = 0xffffffffu;
 
 class Collider : public Component {
@@ -93,6 +102,8 @@ private:
 };
 
 // A static triangle mesh collider over a shared mesh (the same object a MeshFilter holds).
+// It is rebuilt when the mesh's geometry changes. Under a rigid body it follows the body but
+// adds nothing to its shape.
 class MeshCollider : public Cloneable<MeshCollider, Collider> {
 public:
     explicit MeshCollider(std::shared_ptr<Mesh> mesh = nullptr) : mesh_(std::move(mesh)) {}
@@ -119,6 +130,7 @@ public:
     bool useGravity() const { return useGravity_; }
     void setUseGravity(bool g);
 
+    // Kinematic bodies move by their transform only: their velocity reads zero.
     glm::vec3 velocity() const;
     void setVelocity(glm::vec3 v);
     glm::vec3 angularVelocity() const;
@@ -126,7 +138,7 @@ public:
     // Continuous force / torque: applied over the next physics step, scaled by mass/inertia.
     void addForce(glm::vec3 force, ForceMode mode = ForceMode::Force);
     void addTorque(glm::vec3 torque, ForceMode mode = ForceMode::Force);
-    // Centre of mass in the body's local coordinates.
+    // Centre of mass in the body's local coordinates (rotated with the body, not scaled).
     glm::vec3 centerOfMass() const { return centerOfMass_; }
     void setCenterOfMass(glm::vec3 local);
     // Keep the body in the z = const plane and turning about z only (a front-view game).
@@ -187,8 +199,7 @@ public:
     // Closest hit along the ray within maxDistance on the given layers; triggers are hit too
     // unless hitTriggers is false. direction need not be normalised.
     std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                      LayerMask layers = kAllLayers,
-                                      bool hitTriggers = true) const;
+                                      LayerMask layers = kAllLayers, bool hitTriggers = true) const;
 
     void physicsStep(float dt) override;
     void sceneUnloaded() override;

@@ -93,14 +93,20 @@ bool sameTransform(const btTransform& a, const btTransform& b) {
            std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-7f;
 }
 
-float safeSize(float v) { return std::max(std::abs(v), 1e-4f); }
+float safeSize(float v) {
+    return std::max(std::abs(v), 1e-4f);
+}
 
 const char* callbackName(int kind) {
     switch (kind) {
-        case 0: return "onTriggerEnter";
-        case 1: return "onTriggerExit";
-        case 2: return "onCollisionEnter";
-        default: return "onCollisionExit";
+        case 0:
+            return "onTriggerEnter";
+        case 1:
+            return "onTriggerExit";
+        case 2:
+            return "onCollisionEnter";
+        default:
+            return "onCollisionExit";
     }
 }
 
@@ -149,9 +155,13 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
-glm::vec3 PhysicsWorld::gravity() const { return toGlm(world_->getGravity()); }
+glm::vec3 PhysicsWorld::gravity() const {
+    return toGlm(world_->getGravity());
+}
 
-void PhysicsWorld::setGravity(glm::vec3 g) { world_->setGravity(toBt(g)); }
+void PhysicsWorld::setGravity(glm::vec3 g) {
+    world_->setGravity(toBt(g));
+}
 
 void PhysicsWorld::addCollider(Collider& c) {
     if (c.id_ != 0) return;
@@ -289,8 +299,7 @@ void PhysicsWorld::detach(ColliderEntry& e) {
 void PhysicsWorld::resolveAttachments() {
     for (auto& [id, e] : colliders_) {
         BodyEntry* b = nearestBody(*e->collider);
-        const bool compound = b && !e->collider->isTrigger() &&
-                              e->meshCollider == nullptr;
+        const bool compound = b && !e->collider->isTrigger() && e->meshCollider == nullptr;
         if (b == e->body && compound == e->inCompound) continue;
         detach(*e);
         e->body = b;
@@ -325,9 +334,12 @@ bool PhysicsWorld::buildShape(ColliderEntry& e, glm::vec3 scale) {
         const float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
         const float radius = safeSize(cap->radius() * across);
         const float straight = std::max(0.0f, cap->height() * s[axis] - 2.0f * radius);
-        if (axis == 0) e.primitive = std::make_unique<btCapsuleShapeX>(radius, straight);
-        else if (axis == 1) e.primitive = std::make_unique<btCapsuleShape>(radius, straight);
-        else e.primitive = std::make_unique<btCapsuleShapeZ>(radius, straight);
+        if (axis == 0)
+            e.primitive = std::make_unique<btCapsuleShapeX>(radius, straight);
+        else if (axis == 1)
+            e.primitive = std::make_unique<btCapsuleShape>(radius, straight);
+        else
+            e.primitive = std::make_unique<btCapsuleShapeZ>(radius, straight);
     } else if (const auto* mc = dynamic_cast<const MeshCollider*>(&c)) {
         if (mc->mesh_ != e.mesh || !e.mesh || e.mesh->geometryVersion() != e.meshVersion) {
             e.bvh.reset();
@@ -352,7 +364,8 @@ bool PhysicsWorld::buildShape(ColliderEntry& e, glm::vec3 scale) {
             }
             btIndexedMesh part;
             part.m_numTriangles = static_cast<int>(mesh.triangleCount());
-            part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh.triangles().data());
+            part.m_triangleIndexBase =
+                reinterpret_cast<const unsigned char*>(mesh.triangles().data());
             part.m_triangleIndexStride = 3 * sizeof(std::int32_t);
             part.m_numVertices = static_cast<int>(vertexCount);
             part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh.vertices().data());
@@ -379,8 +392,8 @@ bool PhysicsWorld::buildShape(ColliderEntry& e, glm::vec3 scale) {
 void PhysicsWorld::syncCollider(ColliderEntry& e) {
     const Collider& c = *e.collider;
     const bool meshChanged =
-        e.meshCollider && (e.meshCollider->mesh_ != e.mesh ||
-                           (e.mesh && e.mesh->geometryVersion() != e.meshVersion));
+        e.meshCollider &&
+        (e.meshCollider->mesh_ != e.mesh || (e.mesh && e.mesh->geometryVersion() != e.meshVersion));
     const Frame f = frameOf(c);
     if (e.shapeDirty || meshChanged || !sameScale(f.scale, e.builtScale)) {
         if (e.inCompound && e.body) {
@@ -393,8 +406,7 @@ void PhysicsWorld::syncCollider(ColliderEntry& e) {
     }
     if (e.inCompound) {
         const btTransform body = bodyFrame(*e.body);
-        const btTransform rel =
-            body.inverse() * btTransform(toBt(f.rotation), toBt(f.position));
+        const btTransform rel = body.inverse() * btTransform(toBt(f.rotation), toBt(f.position));
         if (!sameTransform(rel, e.childTransform)) e.body->rebuild = true;
         e.childTransform = rel;
     } else if (e.shape) {
@@ -449,8 +461,11 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
     b.body->setCollisionFlags(flags);
     if (dynamic) {
         btVector3 inertia(1.0f, 1.0f, 1.0f);
-        if (b.compound->getNumChildShapes() > 0)
-            b.compound->calculateLocalInertia(rb.mass_, inertia);
+        const int parts = b.compound->getNumChildShapes();
+        if (parts == 1 && b.compound->getChildTransform(0).getBasis() == btMatrix3x3::getIdentity())
+            b.compound->getChildShape(0)->calculateLocalInertia(rb.mass_, inertia);  // exact
+        else if (parts > 0)
+            b.compound->calculateLocalInertia(rb.mass_, inertia);  // of the bounding box
         else
             inertia *= rb.mass_ / 6.0f;  // a unit cube, so a shapeless body can still turn
         b.body->setMassProps(rb.mass_, inertia);
@@ -495,11 +510,11 @@ void PhysicsWorld::sync() {
         const auto change = e->key.compare(e->collider->gameObject());
         if (change > e->change) e->change = change;
         if (change == PoseKey::Change::Reparented) structureDirty_ = true;
-        e->needsSync = e->change != PoseKey::Change::None || e->shapeDirty ||
-                       (!e->inCompound && e->shape && !e->object) ||
-                       (e->meshCollider &&
-                        (e->meshCollider->mesh_ != e->mesh ||
-                         (e->mesh && e->mesh->geometryVersion() != e->meshVersion)));
+        e->needsSync =
+            e->change != PoseKey::Change::None || e->shapeDirty ||
+            (!e->inCompound && e->shape && !e->object) ||
+            (e->meshCollider && (e->meshCollider->mesh_ != e->mesh ||
+                                 (e->mesh && e->mesh->geometryVersion() != e->meshVersion)));
     }
     for (BodyEntry* b : bodyList_) {
         const auto change = b->key.compare(b->rb->gameObject());
@@ -531,8 +546,7 @@ void PhysicsWorld::writeBack() {
 
 PhysicsWorld::ColliderEntry* PhysicsWorld::colliderAt(const btCollisionObject* o,
                                                       int childIndex) const {
-    if (o->getUserIndex() == kColliderTag)
-        return static_cast<ColliderEntry*>(o->getUserPointer());
+    if (o->getUserIndex() == kColliderTag) return static_cast<ColliderEntry*>(o->getUserPointer());
     if (o->getUserIndex() != kBodyTag) return nullptr;
     const auto* b = static_cast<const BodyEntry*>(o->getUserPointer());
     if (b->children.empty()) return nullptr;
@@ -588,8 +602,10 @@ void PhysicsWorld::gatherContacts() {
     std::map<PairKey, Pair> next;
     for (auto& [key, t] : now) {
         auto was = pairs_.find(key);
-        if (was != pairs_.end()) next.emplace(key, was->second);
-        else if (t.deep) next.emplace(key, t.pair);
+        if (was != pairs_.end())
+            next.emplace(key, was->second);
+        else if (t.deep)
+            next.emplace(key, t.pair);
     }
     for (auto& [key, p] : pairs_)
         if (!next.count(key)) queuePairEvents(p, false, {});
@@ -619,10 +635,18 @@ void PhysicsWorld::deliverTo(GameObject& target, std::size_t index) {
         if (!c->alive()) continue;
         try {
             switch (kind) {
-                case Event::TriggerEnter: c->onTriggerEnter(*e.other); break;
-                case Event::TriggerExit: c->onTriggerExit(*e.other); break;
-                case Event::CollisionEnter: c->onCollisionEnter(collision); break;
-                case Event::CollisionExit: c->onCollisionExit(collision); break;
+                case Event::TriggerEnter:
+                    c->onTriggerEnter(*e.other);
+                    break;
+                case Event::TriggerExit:
+                    c->onTriggerExit(*e.other);
+                    break;
+                case Event::CollisionEnter:
+                    c->onCollisionEnter(collision);
+                    break;
+                case Event::CollisionExit:
+                    c->onCollisionExit(collision);
+                    break;
             }
         } catch (...) {
             engine.reportException(c, callbackName(kind), std::current_exception());

@@ -54,8 +54,8 @@ void Rigidbody::setMass(float mass) {
     if (!(mass > 0.0f) || !std::isfinite(mass)) {
         if (isActiveAndEnabled())
             engine().log().error("Rigidbody on '" + gameObject().name() +
-                                 "': mass must be a positive number, got " +
-                                 std::to_string(mass) + "; keeping " + std::to_string(mass_));
+                                 "': mass must be a positive number, got " + std::to_string(mass) +
+                                 "; keeping " + std::to_string(mass_));
         return;
     }
     mass_ = mass;
@@ -91,7 +91,8 @@ glm::vec3 Rigidbody::velocity() const {
 
 void Rigidbody::setVelocity(glm::vec3 v) {
     pendingVelocity_ = v;
-    if (btRigidBody* b = simulated(*this, id_)) b->setLinearVelocity(toBt(v) * b->getLinearFactor());
+    if (btRigidBody* b = simulated(*this, id_))
+        b->setLinearVelocity(toBt(v) * b->getLinearFactor());
 }
 
 glm::vec3 Rigidbody::angularVelocity() const {
@@ -111,9 +112,15 @@ void Rigidbody::addForce(glm::vec3 force, ForceMode mode) {
     if (!b) return;
     const btVector3 f = toBt(force);
     switch (mode) {
-        case ForceMode::Force: b->applyCentralForce(f); break;
-        case ForceMode::Acceleration: b->applyCentralForce(f * mass_); break;
-        case ForceMode::Impulse: b->applyCentralImpulse(f); break;
+        case ForceMode::Force:
+            b->applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            b->applyCentralForce(f * mass_);
+            break;
+        case ForceMode::Impulse:
+            b->applyCentralImpulse(f);
+            break;
         case ForceMode::VelocityChange:
             b->setLinearVelocity(b->getLinearVelocity() + f * b->getLinearFactor());
             break;
@@ -125,7 +132,9 @@ void Rigidbody::addTorque(glm::vec3 torque, ForceMode mode) {
     if (!b) return;
     const btVector3 t = toBt(torque);
     switch (mode) {
-        case ForceMode::Force: b->applyTorque(t); break;
+        case ForceMode::Force:
+            b->applyTorque(t);
+            break;
         case ForceMode::Acceleration: {
             // Torque = I * angular acceleration, with I in world axes.
             const btMatrix3x3& r = b->getWorldTransform().getBasis();
@@ -133,7 +142,9 @@ void Rigidbody::addTorque(glm::vec3 torque, ForceMode mode) {
             b->applyTorque(r * (local * b->getLocalInertia()));
             break;
         }
-        case ForceMode::Impulse: b->applyTorqueImpulse(t); break;
+        case ForceMode::Impulse:
+            b->applyTorqueImpulse(t);
+            break;
         case ForceMode::VelocityChange:
             b->setAngularVelocity(b->getAngularVelocity() + t * b->getAngularFactor());
             break;
@@ -149,6 +160,8 @@ void Rigidbody::onDisable() {
     if (PhysicsWorld* w = worldOf(*this)) w->removeBody(*this);
 }
 
-void Rigidbody::onDestroy() { onDisable(); }
+void Rigidbody::onDestroy() {
+    onDisable();
+}
 
 }  // namespace engine

@@ -13,7 +13,7 @@
 #include "ground/DrillMovementSystem.h"
 #include "ground/MeshDrawer.h"
 #include "ground/PathPoint.h"
-#include "tests/app/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 using drill::DefaultSceneLayout;
 

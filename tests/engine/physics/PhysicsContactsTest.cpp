@@ -47,7 +47,9 @@ TEST(PhysicsTriggers, AnObjectMovedByItsTransformEntersAndLeavesOnceAfterTheStep
         Events entered;
     } cases[] = {
         {Mover::KinematicBody, "kinematic body", {"Zone enters Drill", "Drill enters Zone"}},
-        {Mover::PlainCollider, "collider without a body", {"Zone enters Drill", "Drill enters Zone"}},
+        {Mover::PlainCollider,
+         "collider without a body",
+         {"Zone enters Drill", "Drill enters Zone"}},
         {Mover::ChildOfABody,
          "collider on a child of a body",
          {"Zone enters Bit", "Bit enters Zone", "Drill enters Zone"}},
@@ -65,6 +67,11 @@ TEST(PhysicsTriggers, AnObjectMovedByItsTransformEntersAndLeavesOnceAfterTheStep
             bit.transform().setLocalPosition({0.0f, 1.0f, 0.0f});
             bit.addComponent<SphereCollider>(0.5f);
             bit.addComponent<Recorder>(w.events);
+            // A second part, away from the zone, so the body's parts must be told apart.
+            GameObject& tail = w.scene().createObject("Tail", &d);
+            tail.transform().setLocalPosition({3.0f, 1.0f, 0.0f});
+            tail.addComponent<SphereCollider>(0.5f);
+            tail.addComponent<Recorder>(w.events);
         } else {
             d.addComponent<SphereCollider>(0.5f);
         }

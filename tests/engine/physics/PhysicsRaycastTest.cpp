@@ -35,8 +35,11 @@ TEST(PhysicsRaycast, ARayAlongZReturnsTheHitTriangleAndPointOnAMovedScaledGrid) 
     const struct {
         glm::vec2 local;  // in the mesh's own units
         int triangle;
-    } cases[] = {{{0.25f, 0.25f}, 0}, {{0.75f, 0.75f}, 1}, {{1.6f, 0.1f}, 2},
-                 {{2.2f, 1.3f}, 12}, {{3.9f, 1.9f}, 15}};
+    } cases[] = {{{0.25f, 0.25f}, 0},
+                 {{0.75f, 0.75f}, 1},
+                 {{1.6f, 0.1f}, 2},
+                 {{2.2f, 1.3f}, 12},
+                 {{3.9f, 1.9f}, 15}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "local (" << c.local.x << ", " << c.local.y << ")");
         const glm::vec3 origin(10.0f + 2.0f * c.local.x, 5.0f + 2.0f * c.local.y, 0.0f);
@@ -129,4 +132,74 @@ TEST(PhysicsRaycast, AMeshWithABadIndexIsReportedAndLeftOut) {
     EXPECT_TRUE(w.t.log.contains("MeshCollider on 'Rock': mesh 'broken' has triangle index 7"));
     mesh->setTriangles({0, 1, 2});
     EXPECT_TRUE(w.physics.raycast({0.2f, 0.2f, -1.0f}, kAlongZ, 5.0f));
+}
+
+TEST(PhysicsRaycast, EachPrimitiveIsHitAtItsSurface) {
+    enum class Shape { Sphere, Box, CapsuleAlongZ, CapsuleAlongY };
+    const struct {
+        Shape shape;
+        float scale;
+        float halfDepth;  // how far the surface lies in front of the centre, along z
+    } cases[] = {{Shape::Sphere, 1.0f, 0.5f},        {Shape::Sphere, 2.0f, 1.0f},
+                 {Shape::Box, 1.0f, 1.5f},           {Shape::CapsuleAlongZ, 1.0f, 1.5f},
+                 {Shape::CapsuleAlongY, 1.0f, 0.5f}, {Shape::CapsuleAlongZ, 2.0f, 3.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.shape) << " scaled " << c.scale);
+        World w;
+        GameObject& o = w.scene().createObject("Thing");
+        o.transform().setPosition({2.0f, 1.0f, 0.0f});
+        o.transform().setLocalScale(glm::vec3(c.scale));
+        switch (c.shape) {
+            case Shape::Sphere:
+                o.addComponent<SphereCollider>(0.5f);
+                break;
+            case Shape::Box:
+                o.addComponent<BoxCollider>(glm::vec3(1.0f, 1.0f, 3.0f));
+                break;
+            case Shape::CapsuleAlongZ:
+                o.addComponent<CapsuleCollider>(0.5f, 3.0f, 2);
+                break;
+            case Shape::CapsuleAlongY:
+                o.addComponent<CapsuleCollider>(0.5f, 3.0f, 1);
+                break;
+        }
+        const auto hit = w.physics.raycast({2.0f, 1.0f, -10.0f}, kAlongZ, 20.0f);
+        ASSERT_TRUE(hit);
+        // Bullet casts rays at convex shapes to within a few millimetres.
+        EXPECT_NEAR(hit->distance, 10.0f - c.halfDepth, 5e-3f);
+        EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3f);
+        EXPECT_EQ(hit->triangleIndex, -1);
+    }
+}
+
+TEST(PhysicsRaycast, ARayNamesThePartOfABodyItHitsAndFiltersPartsByTheirLayers) {
+    World w;
+    GameObject& body = w.scene().createObject("Drill");
+    body.addComponent<Rigidbody>();
+    for (int i = 0; i < 2; ++i) {
+        GameObject& part = w.scene().createObject(i == 0 ? "Nose" : "Tail", &body);
+        part.setLayer(i + 1);
+        part.transform().setLocalPosition({2.0f * static_cast<float>(i), 0.0f, 0.0f});
+        part.addComponent<SphereCollider>(0.5f);
+    }
+    body.transform().setPosition({0.0f, 3.0f, 0.0f});
+    const struct {
+        float x;
+        LayerMask layers;
+        const char* expected;
+    } cases[] = {{0.0f, kAllLayers, "Nose"},
+                 {2.0f, kAllLayers, "Tail"},
+                 {2.0f, layerBit(1), nullptr},
+                 {0.0f, layerBit(1), "Nose"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "x " << c.x << ", mask " << c.layers);
+        const auto hit = w.physics.raycast({c.x, 3.0f, -5.0f}, kAlongZ, 10.0f, c.layers);
+        if (!c.expected) {
+            EXPECT_FALSE(hit);
+            continue;
+        }
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->collider->gameObject().name(), c.expected);
+        EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+    }
 }

@@ -117,6 +117,25 @@ TEST(Rigidbody, ACentreOfMassBeyondTheFootprintTipsALandingBoxOver) {
     }
 }
 
+TEST(Rigidbody, TheSameRunGivesTheSameResult) {
+    auto run = [] {
+        World w;
+        GameObject& ground = w.scene().createObject("Ground");
+        ground.transform().setPosition({0.0f, -0.5f, 0.0f});
+        ground.addComponent<BoxCollider>(glm::vec3(20.0f, 1.0f, 20.0f));
+        Rigidbody& rb = dynamicBox(w, "Box", {0.0f, 2.0f, 0.0f}, {1.0f, 2.0f, 1.0f});
+        rb.setCenterOfMass({0.2f, -0.6f, 0.0f});
+        for (int i = 0; i < 90; ++i) {
+            rb.addForce({(i % 7) - 3.0f, 15.0f, 0.0f});
+            rb.addTorque({0.0f, 0.0f, (i % 5) - 2.0f});
+            w.t.frames(1);
+        }
+        return std::pair(rb.transform().position(), rb.transform().rotation());
+    };
+    const auto first = run();
+    EXPECT_EQ(run(), first);
+}
+
 TEST(Rigidbody, WithoutThePhysicsServiceBodiesAndCollidersDoNothing) {
     testing_support::TestEngine t;
     GameObject& o = t.scene().createObject("Drill");

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Fails when an include points against the dependency order:
+#   app -> game folders (framework, data, ground, mining, flow, feedback) -> engine -> libraries
+# Game folders meet only through framework/ and data/; only engine/sdl may include SDL or GL;
+# only engine/physics may include Bullet.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+status=0
+fail() {
+    echo "layer violation: $1"
+    status=1
+}
+
+check() {  # check FOLDER PATTERN WHY
+    local hits
+    hits=$(grep -rnE "$2" --include='*.h' --include='*.cpp' "$1" 2>/dev/null || true)
+    if [ -n "$hits" ]; then
+        while IFS= read -r line; do fail "$line ($3)"; done <<<"$hits"
+    fi
+}
+
+check engine '#include "(app|framework|data|ground|mining|flow|feedback)/' "the engine knows no game code"
+for f in framework data; do
+    check "$f" '#include "(app|ground|mining|flow|feedback)/' "$f/ sits below the game folders"
+done
+for f in ground mining flow feedback; do
+    others=$(echo "ground mining flow feedback" | tr ' ' '\n' | grep -v "^$f$" | paste -sd'|')
+    check "$f" "#include \"(app|$others)/" "game folders meet only through framework/ and data/"
+done
+for f in app framework data ground mining flow feedback; do
+    check "$f" '#include [<"](SDL|GL/|GLES|btBulletDynamicsCommon|BulletCollision|BulletDynamics|LinearMath)' \
+        "game code goes through the engine"
+done
+for f in engine/core engine/physics engine/render engine/ui engine/tween engine/anim engine/pool engine/signals engine/storage; do
+    check "$f" '#include [<"](SDL|GL/|GLES)' "only engine/sdl touches the window and GL"
+done
+for f in engine/core engine/render engine/ui engine/tween engine/anim engine/pool engine/signals engine/storage engine/sdl; do
+    check "$f" '#include [<"](btBulletDynamicsCommon|BulletCollision|BulletDynamics|LinearMath)' \
+        "only engine/physics includes Bullet"
+done
+[ $status -eq 0 ] && echo "layers ok"
+exit $status
