@@ -115,19 +115,27 @@ const char* callbackName(int kind) {
 // ---- pose keys --------------------------------------------------------------------------------
 
 PhysicsWorld::PoseKey::Change PhysicsWorld::PoseKey::compare(const GameObject& o) const {
-    std::size_t i = 0;
+    if (depth < 0) return Change::Reparented;
+    int i = 0;
     Change change = Change::None;
     for (const GameObject* p = &o; p; p = p->parent(), ++i) {
-        if (i >= links.size() || links[i].first != &p->transform()) return Change::Reparented;
-        if (links[i].second != p->transform().version()) change = Change::Moved;
+        const Transform& t = p->transform();
+        if (i >= depth || links[static_cast<std::size_t>(i)].transform != &t)
+            return Change::Reparented;
+        if (links[static_cast<std::size_t>(i)].version != t.version()) change = Change::Moved;
     }
-    return i == links.size() ? change : Change::Reparented;
+    return i == depth ? change : Change::Reparented;
 }
 
 void PhysicsWorld::PoseKey::record(const GameObject& o) {
-    links.clear();
-    for (const GameObject* p = &o; p; p = p->parent())
-        links.emplace_back(&p->transform(), p->transform().version());
+    depth = 0;
+    for (const GameObject* p = &o; p; p = p->parent()) {
+        if (depth == kMaxDepth) {
+            depth = -1;
+            return;
+        }
+        links[static_cast<std::size_t>(depth++)] = {&p->transform(), p->transform().version()};
+    }
 }
 
 // ---- the world --------------------------------------------------------------------------------
@@ -169,6 +177,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     e->collider = &c;
     e->id = ++nextId_;
     e->meshCollider = dynamic_cast<const MeshCollider*>(&c);
+    e->object = &c.gameObject();
     c.id_ = e->id;
     colliderList_.push_back(e.get());
     colliders_.emplace(e->id, std::move(e));
@@ -507,7 +516,7 @@ void PhysicsWorld::syncBody(BodyEntry& b) {
 void PhysicsWorld::sync() {
     // The walk that runs before every ray: keep the common case (nothing moved) cheap.
     for (ColliderEntry* e : colliderList_) {
-        const auto change = e->key.compare(e->collider->gameObject());
+        const auto change = e->key.compare(*e->object);
         if (change > e->change) e->change = change;
         if (change == PoseKey::Change::Reparented) structureDirty_ = true;
         e->needsSync =

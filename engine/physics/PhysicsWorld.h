@@ -13,6 +13,7 @@
 // - Contacts are read from the dispatcher's manifolds after each step, compared with the pairs
 //   touching after the previous step, and delivered as enter/exit callbacks.
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -70,7 +71,15 @@ public:
     // The pose keys below tell cheaply whether an object's world pose may have changed:
     // the transforms from the object up to its root, with their versions.
     struct PoseKey {
-        std::vector<std::pair<const Transform*, std::uint64_t>> links;
+        // Inline, as it is compared for every collider before every ray; deeper objects are
+        // always taken as moved.
+        static constexpr int kMaxDepth = 8;
+        struct Link {
+            const Transform* transform = nullptr;
+            std::uint64_t version = 0;
+        };
+        std::array<Link, kMaxDepth> links{};
+        int depth = -1;  // -1: nothing recorded, or deeper than kMaxDepth
         enum class Change { None, Moved, Reparented };
         Change compare(const GameObject& o) const;
         void record(const GameObject& o);
@@ -79,6 +88,7 @@ public:
     struct BodyEntry;
     struct ColliderEntry {
         Collider* collider = nullptr;
+        const GameObject* object = nullptr;  // the collider's, for the walk before each ray
         std::uint64_t id = 0;
         BodyEntry* body = nullptr;  // the body it moves with
         bool inCompound = false;    // a child shape of body's compound

@@ -213,8 +213,8 @@ int Window::run(Engine& engine, const WindowOptions& options) {
     }
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    Opened opened =
-        open(options.title.c_str(), options.width, options.height, flags, options.preferGLES);
+    Opened opened = open(options.title.c_str(), options.width, options.height, flags,
+                         options.preferGLES, options.multisample);
     if (!opened.context) {
         log.error("window: " + opened.error);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
