@@ -226,6 +226,7 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     rig.addComponent<MainVirtualCamera>();
 
     GameObject& marker = scene.createObject("Cursor Marker");
+    marker.addComponent<engine::Rigidbody>();  // kinematic: it meets the capsules it passes
     marker.addComponent<engine::SphereCollider>(0.3f).setTrigger(true);
     marker.addComponent<CapsuleDisabler>();
     marker.setActive(false);

@@ -11,7 +11,8 @@ namespace drill {
 
 int runWindow(const AppOptions& options, const HeadlessRun& run) {
     if (auto problem = engine::Window::displayProblem()) {
-        std::fprintf(stderr, "drill: no display (%s); run it with --headless\n", problem->c_str());
+        std::fprintf(stderr, "drill: cannot open a window: %s; run it with --headless\n",
+                     problem->c_str());
         return 1;
     }
     GameSession session(options);

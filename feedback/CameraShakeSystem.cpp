@@ -43,6 +43,7 @@ engine::Routine CameraShakeSystem::Co_Shake() {
 }
 
 void CameraShakeSystem::onDestroy() {
+    GameSystem::onDestroy();
     // The bus outlives the scene: a listener left behind would call a destroyed system.
     if (subscribedTo_ && subscribedTo_->has<ShakeCameraSignal>())
         subscribedTo_->get<ShakeCameraSignal>().removeListener(this,

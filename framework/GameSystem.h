@@ -33,6 +33,10 @@ public:
     // system's own class is used, so fields private to a base class are never filled.
     virtual void DeclareInjections(Injections& in) { (void)in; }
 
+    // The signal bus outlives scenes: a destroyed system leaves it. Systems that override
+    // onDestroy call this base.
+    void onDestroy() override;
+
     // Framework: fills player, config, game, screen and the declared fields from what is on
     // offer.
     void ReceiveInjections(Injections& in);

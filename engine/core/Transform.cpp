@@ -28,16 +28,19 @@ Transform* Transform::parent() const {
 void Transform::setLocalPosition(glm::vec3 p) {
     localPosition_ = p;
     ++version_;
+    ++changeCount_;
 }
 
 void Transform::setLocalRotation(glm::quat r) {
     localRotation_ = glm::normalize(r);
     ++version_;
+    ++changeCount_;
 }
 
 void Transform::setLocalScale(glm::vec3 s) {
     localScale_ = s;
     ++version_;
+    ++changeCount_;
 }
 
 glm::mat4 Transform::localToWorld() const {

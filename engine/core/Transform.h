@@ -49,6 +49,10 @@ public:
     // Incremented on every change of this transform's own values, so observers (colliders,
     // renderers) can tell cheaply whether they need to sync.
     std::uint64_t version() const { return version_; }
+    // Counts changes of every transform (and every reparenting) in the process, so a world that
+    // mirrors poses can skip its walk when nothing moved at all.
+    static std::uint64_t changeCount() { return changeCount_; }
+    static void noteChange() { ++changeCount_; }
 
     static glm::quat fromEuler(glm::vec3 degrees);
     static glm::vec3 toEuler(glm::quat q);
@@ -59,6 +63,7 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     std::uint64_t version_ = 0;
+    inline static std::uint64_t changeCount_ = 0;
 };
 
 }  // namespace engine

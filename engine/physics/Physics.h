@@ -8,9 +8,8 @@
 // objects involved (and of the rigid body's object, when the collider sits on a child), so a
 // callback may create, move or destroy objects safely.
 //
-// Who meets whom: every pair with a trigger in it (also two colliders without bodies, so a
-// static trigger sees a plain collider moved by its transform), and every pair with a rigid
-// body in it; never two parts of one body, nor two colliders of one object. A collider that is
+// Who meets whom: every pair with a rigid body (kinematic or simulated) on at least one side;
+// two colliders that no body moves never meet, and neither do two parts of one body. A collider that is
 // disabled (or whose object is deactivated) leaves the world, and the pairs it was in get exit
 // callbacks after the next step; a destroyed collider's pending callbacks are dropped.
 // Add the Physics service before building the scene: components enabled earlier stay out.

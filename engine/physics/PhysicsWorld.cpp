@@ -37,13 +37,15 @@ Side sideOf(const btCollisionObject* o) {
     return {};
 }
 
-// The one rule for which pairs are tested: any pair with a trigger, any pair with a body, never
-// two parts of one body, never two colliders of one object.
+// The one rule for which pairs are tested: a pair needs a rigid body on at least one side (as
+// usual in engines: two colliders that no body moves are scenery to each other), never two parts
+// of one body. Without it, every placed path-point trigger would pair with every neighbour and
+// with the ground, and the pair bookkeeping grew to most of a frame.
 bool wantsPair(const btCollisionObject* a, const btCollisionObject* b) {
     const Side sa = sideOf(a), sb = sideOf(b);
     if (!sa.valid || !sb.valid) return false;
     if (sa.body && sa.body == sb.body) return false;
-    if (!sa.body && !sb.body) return (sa.trigger || sb.trigger) && sa.object != sb.object;
+    if (!sa.body && !sb.body) return false;
     return true;
 }
 
@@ -172,12 +174,13 @@ void PhysicsWorld::setGravity(glm::vec3 g) {
 }
 
 void PhysicsWorld::addCollider(Collider& c) {
+    markChanged();
     if (c.id_ != 0) return;
     auto e = std::make_unique<ColliderEntry>();
     e->collider = &c;
     e->id = ++nextId_;
     e->meshCollider = dynamic_cast<const MeshCollider*>(&c);
-    e->object = &c.gameObject();
+    e->owner = &c.gameObject();
     c.id_ = e->id;
     colliderList_.push_back(e.get());
     colliders_.emplace(e->id, std::move(e));
@@ -185,6 +188,7 @@ void PhysicsWorld::addCollider(Collider& c) {
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
+    markChanged();
     auto it = colliders_.find(c.id_);
     if (it == colliders_.end()) return;
     detach(*it->second);
@@ -202,6 +206,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
 }
 
 void PhysicsWorld::forgetCollider(const Collider& c) {
+    markChanged();
     for (std::vector<Event>* list : {&pending_, &delivering_}) {
         for (Event& e : *list) {
             if (e.self == &c || e.other == &c) e.self = e.other = nullptr;
@@ -210,6 +215,7 @@ void PhysicsWorld::forgetCollider(const Collider& c) {
 }
 
 void PhysicsWorld::colliderChanged(const Collider& c) {
+    markChanged();
     auto it = colliders_.find(c.id_);
     if (it == colliders_.end()) return;
     it->second->shapeDirty = true;
@@ -217,6 +223,7 @@ void PhysicsWorld::colliderChanged(const Collider& c) {
 }
 
 void PhysicsWorld::addBody(Rigidbody& rb) {
+    markChanged();
     if (rb.id_ != 0) return;
     auto b = std::make_unique<BodyEntry>();
     b->rb = &rb;
@@ -237,6 +244,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::removeBody(Rigidbody& rb) {
+    markChanged();
     auto it = bodies_.find(rb.id_);
     if (it == bodies_.end()) return;
     BodyEntry& b = *it->second;
@@ -261,6 +269,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::bodyChanged(const Rigidbody& rb) {
+    markChanged();
     auto it = bodies_.find(rb.id_);
     if (it != bodies_.end()) it->second->rebuild = true;
 }
@@ -484,8 +493,13 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
         b.body->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
     }
     b.body->updateInertiaTensor();
-    b.body->setLinearFactor(rb.planar_ ? btVector3(1, 1, 0) : btVector3(1, 1, 1));
-    b.body->setAngularFactor(rb.planar_ ? btVector3(0, 0, 1) : btVector3(1, 1, 1));
+    const btVector3 linear = rb.planar_ ? btVector3(1, 1, 0) : btVector3(1, 1, 1);
+    const btVector3 angular = rb.planar_ ? btVector3(0, 0, 1) : btVector3(1, 1, 1);
+    b.body->setLinearFactor(linear);
+    b.body->setAngularFactor(angular);
+    // The factors only filter changes: motion out of the plane must be dropped here.
+    b.body->setLinearVelocity(b.body->getLinearVelocity() * linear);
+    b.body->setAngularVelocity(b.body->getAngularVelocity() * angular);
     b.body->setFlags(dynamic && !rb.useGravity_ ? BT_DISABLE_WORLD_GRAVITY : 0);
 
     const btTransform pose = bodyFrame(b) * btTransform(btQuaternion::getIdentity(), com);
@@ -513,10 +527,18 @@ void PhysicsWorld::syncBody(BodyEntry& b) {
     b.change = PoseKey::Change::None;
 }
 
+bool PhysicsWorld::inSync() const {
+    return !changedSinceSync_ && syncedTransformChanges_ == Transform::changeCount() &&
+           syncedMeshEdits_ == Mesh::geometryEdits();
+}
+
 void PhysicsWorld::sync() {
     // The walk that runs before every ray: keep the common case (nothing moved) cheap.
+    changedSinceSync_ = false;
+    syncedTransformChanges_ = Transform::changeCount();
+    syncedMeshEdits_ = Mesh::geometryEdits();
     for (ColliderEntry* e : colliderList_) {
-        const auto change = e->key.compare(*e->object);
+        const auto change = e->key.compare(*e->owner);
         if (change > e->change) e->change = change;
         if (change == PoseKey::Change::Reparented) structureDirty_ = true;
         e->needsSync =
@@ -680,6 +702,7 @@ void PhysicsWorld::step(float dt) {
     sync();
     if (dt > 0.0f) world_->stepSimulation(dt, 0);
     writeBack();
+    markChanged();  // the simulation moved bodies Bullet-side
     gatherContacts();
     deliver();
 }
@@ -698,7 +721,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dire
         !std::isfinite(origin.x + origin.y + origin.z))
         return std::nullopt;
     maxDistance = std::min(maxDistance, kMaxRayLength);
-    sync();
+    if (!inSync()) sync();
 
     struct Callback : btCollisionWorld::ClosestRayResultCallback {
         const PhysicsWorld* world;

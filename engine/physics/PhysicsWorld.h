@@ -88,7 +88,7 @@ public:
     struct BodyEntry;
     struct ColliderEntry {
         Collider* collider = nullptr;
-        const GameObject* object = nullptr;  // the collider's, for the walk before each ray
+        const GameObject* owner = nullptr;  // the collider's object, read before every ray
         std::uint64_t id = 0;
         BodyEntry* body = nullptr;  // the body it moves with
         bool inCompound = false;    // a child shape of body's compound
@@ -139,6 +139,9 @@ private:
     using PairKey = std::pair<std::uint64_t, std::uint64_t>;
 
     void sync();
+    // True when no transform, mesh or entry changed since the last sync.
+    bool inSync() const;
+    void markChanged() { changedSinceSync_ = true; }
     void resolveAttachments();
     void syncCollider(ColliderEntry& e);
     void syncBody(BodyEntry& b);
@@ -169,6 +172,9 @@ private:
     std::vector<BodyEntry*> bodyList_;
     std::uint64_t nextId_ = 0;
     bool structureDirty_ = false;
+    bool changedSinceSync_ = true;
+    std::uint64_t syncedTransformChanges_ = 0;
+    std::uint64_t syncedMeshEdits_ = 0;
 
     std::map<PairKey, Pair> pairs_;  // touching after the last step
     std::vector<Event> pending_;     // to deliver after the next step

@@ -13,6 +13,7 @@ void Mesh::setVertices(std::vector<glm::vec3> vertices) {
         boundsMax_ = glm::max(boundsMax_, v);
     }
     ++geometryVersion_;
+    ++geometryEdits_;
 }
 
 void Mesh::setTriangles(std::vector<std::int32_t> triangles) {
@@ -21,6 +22,7 @@ void Mesh::setTriangles(std::vector<std::int32_t> triangles) {
                                     std::to_string(triangles.size()) + " is not a multiple of 3");
     triangles_ = std::move(triangles);
     ++geometryVersion_;
+    ++geometryEdits_;
 }
 
 void Mesh::setColors(std::vector<Color32> colors) {

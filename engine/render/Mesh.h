@@ -31,6 +31,8 @@ public:
     void setVertices(std::vector<glm::vec3> vertices);
     void setTriangles(std::vector<std::int32_t> triangles);
     std::uint64_t geometryVersion() const { return geometryVersion_; }
+    // Geometry edits of every mesh in the process (see Transform::changeCount).
+    static std::uint64_t geometryEdits() { return geometryEdits_; }
 
     // Replaces every colour (costs the size of the mesh; marks all vertices changed).
     void setColors(std::vector<Color32> colors);
@@ -67,6 +69,7 @@ private:
     std::vector<std::uint32_t> changedVertices_;
     bool allColorsChanged_ = false;
     std::uint64_t geometryVersion_ = 0;
+    inline static std::uint64_t geometryEdits_ = 0;
     glm::vec3 boundsMin_{0.0f}, boundsMax_{0.0f};
 };
 

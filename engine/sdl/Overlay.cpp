@@ -252,7 +252,10 @@ void Overlay::paintImage(Engine& engine, ImDrawList& list, const Image& image, f
     const float start = -0.5f * kPi;  // twelve o'clock; angles grow clockwise with y down
     const float sweep = 2.0f * kPi * image.fillAmount();
     list.PushClipRect(topLeft(r), bottomRight(r), true);
-    // Fans of at most a quarter turn stay convex.
+    // Fans of at most a quarter turn stay convex. They are filled without ImGui's soft edge,
+    // which would draw a faint seam where two fans meet; the round rim gets it back below.
+    const ImDrawListFlags flags = list.Flags;
+    list.Flags &= ~ImDrawListFlags_AntiAliasedFill;
     const int pieces = std::max(1, static_cast<int>(std::ceil(sweep / (0.5f * kPi))));
     for (int i = 0; i < pieces; ++i) {
         const float a0 = start + sweep * static_cast<float>(i) / static_cast<float>(pieces);
@@ -261,6 +264,18 @@ void Overlay::paintImage(Engine& engine, ImDrawList& list, const Image& image, f
         list.PathArcTo(centre, radius, a0, a1, 16);
         list.PathFillConvex(fill);
     }
+    list.Flags = flags;
+    if (image.sprite.empty()) {
+        list.PathLineTo(ImVec2(centre.x + radius * std::cos(start + sweep),
+                               centre.y + radius * std::sin(start + sweep)));
+        list.PathLineTo(centre);
+        list.PathLineTo(ImVec2(centre.x, centre.y - radius));
+    } else {
+        list.PathLineTo(centre);
+        list.PathArcTo(centre, radius - 0.5f, start, start + sweep, 16 * pieces);
+        if (sweep < 2.0f * kPi - 1e-3f) list.PathLineTo(centre);
+    }
+    list.PathStroke(fill, ImDrawFlags_None, 1.0f);
     list.PopClipRect();
 }
 

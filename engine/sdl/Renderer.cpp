@@ -92,8 +92,8 @@ Camera* Renderer::camera() const {
     return nullptr;
 }
 
+// A camera that went with the scene was already let go in objectDestroyed().
 void Renderer::sceneUnloaded() {
-    if (camera_ && !camera_->alive()) camera_ = nullptr;
     if (buffers_) buffers_->sweep();
 }
 
@@ -123,6 +123,11 @@ void Renderer::draw() {
     overlay_->draw(*engine_);
     glBindVertexArray(0);
     glUseProgram(0);
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR && !glErrorLogged_) {
+        glErrorLogged_ = true;  // once: a broken frame repeats every frame
+        engine_->log().warning("renderer: OpenGL error " + std::to_string(error) +
+                               " while drawing a frame");
+    }
 }
 
 void Renderer::drawSky(const Camera* cam) {

@@ -61,6 +61,7 @@ private:
     Engine* engine_;
     Camera* camera_ = nullptr;
     bool started_ = false;
+    bool glErrorLogged_ = false;
     std::uint64_t frame_ = 0;
     std::unique_ptr<MeshBuffers> buffers_;
     std::unique_ptr<ShaderProgram> groundShader_;

@@ -46,7 +46,9 @@ struct WindowOptions {
 
 class Window {
 public:
-    // nullopt if a window with an OpenGL context can be opened, else a one-line reason.
+    // nullopt if a window with an OpenGL context can be opened, else a one-line reason. With
+    // no display SDL would fall back to its invisible offscreen driver: that counts as a
+    // problem unless SDL_VIDEODRIVER=offscreen asks for it (screenshots on a server).
     static std::optional<std::string> displayProblem();
     // Opens the window and runs frames until it is closed (window close, Escape, Android back)
     // or the screenshot is written. Returns 0 on a normal end, 1 if no window or context could

@@ -34,6 +34,7 @@ public:
 
     bool dispatching() const { return !cursors_.empty(); }
     virtual void removeAllListeners() = 0;
+    virtual void removeListenersOf(const void* owner) = 0;
 
 protected:
     // Positions of the dispatches in progress (innermost last); listener changes shift them.
@@ -83,7 +84,7 @@ public:
     }
 
     // Drops every bound listener of owner, e.g. when the object is destroyed.
-    void removeListenersOf(const void* owner) {
+    void removeListenersOf(const void* owner) override {
         for (std::size_t i = listeners_.size(); i-- > 0;) {
             if (owner && listeners_[i].listener->owner == owner)
                 eraseAt(static_cast<std::ptrdiff_t>(i));

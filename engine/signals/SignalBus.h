@@ -46,6 +46,13 @@ public:
     // once no dispatch of it is running.
     void clear();
 
+    // Removes every listener bound to owner (object + method) from every signal: what a
+    // component does when it is destroyed while the bus lives on.
+    void removeListenersOf(const void* owner) {
+        for (auto& signal : signals_)
+            if (signal) signal->removeListenersOf(owner);
+    }
+
 private:
     static std::size_t nextSlot() {
         static std::atomic<std::size_t> next{0};

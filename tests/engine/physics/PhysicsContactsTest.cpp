@@ -47,9 +47,8 @@ TEST(PhysicsTriggers, AnObjectMovedByItsTransformEntersAndLeavesOnceAfterTheStep
         Events entered;
     } cases[] = {
         {Mover::KinematicBody, "kinematic body", {"Zone enters Drill", "Drill enters Zone"}},
-        {Mover::PlainCollider,
-         "collider without a body",
-         {"Zone enters Drill", "Drill enters Zone"}},
+        // Two colliders that no body moves are scenery to each other: nothing is reported.
+        {Mover::PlainCollider, "collider without a body", {}},
         {Mover::ChildOfABody,
          "collider on a child of a body",
          {"Zone enters Bit", "Bit enters Zone", "Drill enters Zone"}},
@@ -109,7 +108,7 @@ TEST(PhysicsTriggers, DisablingATriggerEndsItsPairsAndEnablingItFindsThemAgain) 
     EXPECT_THAT(w.events, testing::UnorderedElementsAre("Zone enters Drill", "Drill enters Zone"));
 }
 
-TEST(PhysicsTriggers, AMovingTriggerFindsStaticCollidersWithoutBodies) {
+TEST(PhysicsTriggers, AGrowingTriggerOnABodyFindsStaticCollidersWithoutBodies) {
     World w;
     for (float x : {0.0f, 2.0f, 9.0f}) {
         GameObject& ore = w.scene().createObject("Ore" + std::to_string(static_cast<int>(x)));
@@ -118,6 +117,7 @@ TEST(PhysicsTriggers, AMovingTriggerFindsStaticCollidersWithoutBodies) {
     }
     GameObject& blast = w.scene().createObject("Blast");
     blast.transform().setPosition({1.0f, 0.0f, 0.0f});
+    blast.addComponent<Rigidbody>();
     auto& sphere = blast.addComponent<SphereCollider>(0.1f);
     sphere.setTrigger(true);
     blast.addComponent<Recorder>(w.events);
