@@ -1,12 +1,16 @@
 #include "app/HeadlessRunner.h"
 
 #include <cmath>
+#include <cstdio>
+
+#include <fmt/format.h>
 
 #include "app/GameSession.h"
 #include "app/ScenarioPlayer.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UI.h"
 #include "feedback/MainCamera.h"
+#include "framework/Bootstrap.h"
 
 namespace drill {
 
@@ -26,6 +30,13 @@ ScenarioPlayer makeScenarioPlayer(GameSession& session, ScenarioScript script) {
     return ScenarioPlayer(std::move(script), e, std::move(hooks));
 }
 
+namespace {
+bool startedUp() {
+    const Bootstrap* bootstrap = Bootstrap::Instance();
+    return bootstrap && bootstrap->HasCurrentState();
+}
+}  // namespace
+
 int runHeadless(GameSession& session, const HeadlessRun& run) {
     engine::Engine& e = session.engine();
     e.clock().useFixedFrames(1.0f / 60.0f);
@@ -41,9 +52,19 @@ int runHeadless(GameSession& session, const HeadlessRun& run) {
     for (long long i = 0; i < frames; ++i) {
         if (player) player->beforeFrame();
         e.runFrame(static_cast<float>(step));
+        // Start-up runs in the first frame; a configuration error there ends the run (the
+        // error itself is in the log above).
+        if (i == 0 && !startedUp()) {
+            std::fprintf(stderr, "drill: start-up failed; see the error above\n");
+            return 1;
+        }
     }
+    std::string state = "no state";
+    if (const Bootstrap* b = Bootstrap::Instance(); b && b->HasCurrentState())
+        if (const char* name = GameStateName(b->GetCurrentGamestateID())) state = name;
+    e.log().info("Headless run finished after " + std::to_string(frames) + " frames (" +
+                 fmt::format("{:.2f}", e.clock().time() + step) + " s), in state " + state);
     e.quit();
-    e.log().info("Headless run finished after " + std::to_string(frames) + " frames");
     return 0;
 }
 

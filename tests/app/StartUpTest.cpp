@@ -36,14 +36,12 @@ TEST_F(StartUp, ARecordSavedInOneRunComesBackInTheNext) {
     p.isFirstLaunch = false;
     p.tutorialCompleted = true;
     drill::Bootstrap::Instance()->SaveGame();
-    session.reset();
-
-    session = std::make_unique<drill::GameSession>(options);
-    start();
+    const drill::PlayerData saved = p;  // p dies with the first run's scene
+    relaunch();
     const drill::PlayerData& q = *drill::Bootstrap::Instance()->PlayerData();
     EXPECT_EQ(q.wallet.CurrentMoney(), 125);
-    EXPECT_EQ(q.upgradeData, p.upgradeData);
-    EXPECT_EQ(q.oreRewards, p.oreRewards);
+    EXPECT_EQ(q.upgradeData, saved.upgradeData);
+    EXPECT_EQ(q.oreRewards, saved.oreRewards);
     EXPECT_EQ(q.drillStats->damage, 3.5f);
     EXPECT_FALSE(q.isFirstLaunch);
     EXPECT_TRUE(q.tutorialCompleted);

@@ -34,6 +34,16 @@ protected:
         log = std::make_unique<engine::LogCapture>(engine().log());
         engine().clock().useFixedFrames(1.0f / 60.0f);
     }
+    // Ends this run and starts the game again on the same data folder.
+    void relaunch() {
+        log.reset();
+        session.reset();
+        session = std::make_unique<drill::GameSession>(options);
+        log = std::make_unique<engine::LogCapture>(engine().log());
+        engine().clock().useFixedFrames(1.0f / 60.0f);
+        start();
+    }
+
     void TearDown() override {
         log.reset();
         session.reset();
