@@ -96,7 +96,8 @@ PathPoint& buildPathPointTemplate(Scene& scene, GameObject& templates) {
     trigger.setTrigger(true);
     auto& point = o.addComponent<PathPoint>();
     point.collider = &trigger;
-    meshObject(scene, "Marker", &o, std::make_shared<engine::Mesh>(engine::Mesh::disc("Dot", 0.08f, 12)),
+    meshObject(scene, "Marker", &o,
+               std::make_shared<engine::Mesh>(engine::Mesh::disc("Dot", 0.08f, 12)),
                flat("Path Point", glm::vec4(1.0f, 0.9f, 0.4f, 0.9f)))
         .transform()
         .setLocalPosition({0, 0, -0.05f});
@@ -116,19 +117,23 @@ Drill& buildDrill(Scene& scene) {
 
     GameObject& holder = scene.createObject("Models", &o);
     // One model per mining level; level k shows model k + 1. The tip points down (-y).
-    const glm::vec4 bodies[] = {{0.55f, 0.57f, 0.6f, 1}, {0.75f, 0.55f, 0.3f, 1},
-                                {0.5f, 0.7f, 0.8f, 1}, {0.85f, 0.75f, 0.3f, 1}};
+    const glm::vec4 bodies[] = {{0.55f, 0.57f, 0.6f, 1},
+                                {0.75f, 0.55f, 0.3f, 1},
+                                {0.5f, 0.7f, 0.8f, 1},
+                                {0.85f, 0.75f, 0.3f, 1}};
     std::vector<GameObject*> models;
     for (int i = 0; i < 4; ++i) {
         GameObject& model = scene.createObject("Model" + std::to_string(i), &holder);
-        meshObject(scene, "Body", &model,
-                   std::make_shared<engine::Mesh>(engine::Mesh::box("Drill Body", {0.5f, 0.8f, 0.5f})),
-                   flat("Drill Body", bodies[i]))
+        meshObject(
+            scene, "Body", &model,
+            std::make_shared<engine::Mesh>(engine::Mesh::box("Drill Body", {0.5f, 0.8f, 0.5f})),
+            flat("Drill Body", bodies[i]))
             .transform()
             .setLocalPosition({0, 0.15f, 0});
-        meshObject(scene, "Tip", &model,
-                   std::make_shared<engine::Mesh>(engine::Mesh::box("Drill Tip", {0.3f, 0.35f, 0.3f})),
-                   flat("Drill Tip", glm::vec4(0.9f, 0.9f, 0.92f, 1)))
+        meshObject(
+            scene, "Tip", &model,
+            std::make_shared<engine::Mesh>(engine::Mesh::box("Drill Tip", {0.3f, 0.35f, 0.3f})),
+            flat("Drill Tip", glm::vec4(0.9f, 0.9f, 0.92f, 1)))
             .transform()
             .setLocalPosition({0, -0.42f, 0});
         model.setActive(i == 0);
@@ -184,8 +189,8 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     bootstrap.config = &config;
     bootstrap.signalBus = &engine::SignalBus::of(engine);
     GameObject& installers = scene.createObject("Installers", &hub);
-    auto& stateInstaller = scene.createObject("GameStateInstaller", &installers)
-                               .addComponent<GameStateInstaller>();
+    auto& stateInstaller =
+        scene.createObject("GameStateInstaller", &installers).addComponent<GameStateInstaller>();
     stateInstaller.firstGameState = GameStateID::Loading;
     scene.createObject("PlayerDataInstaller", &installers)
         .addComponent<PlayerDataInstaller>()

@@ -25,7 +25,7 @@ struct DefaultSceneLayout {
     static constexpr float groundWidth = 16.0f;
     static constexpr float groundDepth = 64.0f;
     static constexpr float groundCell = 0.1f;  // the default; brushes sample at this spacing
-    static constexpr float groundZ = 0.5f;  // the ground face lies just behind the drill's plane
+    static constexpr float groundZ = 0.5f;     // the ground face lies just behind the drill's plane
     static constexpr float drillStartY = -1.0f;
     static constexpr float cameraDistance = 20.0f;
 };

@@ -49,6 +49,8 @@ GameSession::GameSession(const AppOptions& options, float groundCell)
 
 GameSession::~GameSession() = default;
 
-void GameSession::start() { engine_->loadSceneNow(0); }
+void GameSession::start() {
+    engine_->loadSceneNow(0);
+}
 
 }  // namespace drill

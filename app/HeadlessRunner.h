@@ -10,7 +10,7 @@ namespace drill {
 class GameSession;
 
 struct HeadlessRun {
-    std::optional<double> seconds;          // run length; default: the scenario's, plus a second
+    std::optional<double> seconds;  // run length; default: the scenario's, plus a second
     std::optional<ScenarioScript> scenario;
 };
 

@@ -31,7 +31,8 @@ float number(const std::string& text, const std::string& what) {
 
 float seconds(const std::string& text) {
     const float v = number(text, "seconds");
-    if (v < 0.0f) throw std::invalid_argument("seconds: expected a number >= 0, got '" + text + "'");
+    if (v < 0.0f)
+        throw std::invalid_argument("seconds: expected a number >= 0, got '" + text + "'");
     return v;
 }
 

@@ -31,7 +31,9 @@ int runWindow(const AppOptions& options, const HeadlessRun& run) {
     }
     if (run.scenario) {
         player.emplace(makeScenarioPlayer(session, *run.scenario));
-        window.beforeFrame = [&player] { player->beforeFrame(); };
+        window.beforeFrame = [&player] {
+            player->beforeFrame();
+        };
     }
     session.start();
     return engine::Window::run(session.engine(), window);

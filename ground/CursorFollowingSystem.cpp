@@ -28,7 +28,8 @@ engine::Routine CursorFollowingSystem::Co_FollowCursor() {
     capsuleDisabler->gameObject().setActive(true);
     for (;;) {
         const glm::vec2 px = engine().input().pointerPosition();
-        capsuleDisabler->setPosition(cam->screenToWorldPoint(glm::vec3(px, 0.0f) - camForwardVector));
+        capsuleDisabler->setPosition(
+            cam->screenToWorldPoint(glm::vec3(px, 0.0f) - camForwardVector));
         co_await engine::endOfFrame();
     }
 }

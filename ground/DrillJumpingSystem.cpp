@@ -12,7 +12,9 @@
 
 namespace drill {
 
-void DrillJumpingSystem::DeclareInjections(Injections& in) { in.Field(settings); }
+void DrillJumpingSystem::DeclareInjections(Injections& in) {
+    in.Field(settings);
+}
 
 void DrillJumpingSystem::OnInit() {
     if (!settings)
@@ -23,7 +25,8 @@ void DrillJumpingSystem::OnInit() {
     if (drillRb) drillRb->setCenterOfMass(settings->CenterOfMassPoint);
     game->drill->OnCollisionEnterEvent.add(
         [this](const engine::Collision& c) { OnDrillCollisionEnter(c); });
-    game->drill->OnCollisionExitEvent.add([this](engine::Transform* t) { OnDrillCollisionExit(t); });
+    game->drill->OnCollisionExitEvent.add(
+        [this](engine::Transform* t) { OnDrillCollisionExit(t); });
 }
 
 void DrillJumpingSystem::OnUpdate() {
@@ -39,7 +42,9 @@ void DrillJumpingSystem::OnDrillCollisionEnter(const engine::Collision& collisio
         Jump(p);
 }
 
-void DrillJumpingSystem::OnDrillCollisionExit(engine::Transform* /*other*/) { isGrounded = false; }
+void DrillJumpingSystem::OnDrillCollisionExit(engine::Transform* /*other*/) {
+    isGrounded = false;
+}
 
 void DrillJumpingSystem::Jump(glm::vec3 collisionPoint) {
     if (!drillRb) return;

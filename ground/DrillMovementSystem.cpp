@@ -38,7 +38,9 @@ void DrillMovementSystem::OnUpdate() {
     if (!isMoving && lastPointId != -1 && input.pointerHeld()) StartMoving();
 }
 
-void DrillMovementSystem::CheckPointId(std::int32_t id) { lastPointId = id; }
+void DrillMovementSystem::CheckPointId(std::int32_t id) {
+    lastPointId = id;
+}
 
 void DrillMovementSystem::StartMoving() {
     // The handle is stored before the flag is set: a routine that ends in its first step leaves
@@ -80,7 +82,8 @@ engine::Routine DrillMovementSystem::Co_Movement() {
         while (glm::distance(drillTransform->position(), pointPosition) > 0.1f) {
             const float step = drillStats->damage / 100.0f * game->speedPercentModifier *
                                engine().clock().deltaTime();
-            drillTransform->setPosition(StepTowards(drillTransform->position(), pointPosition, step));
+            drillTransform->setPosition(
+                StepTowards(drillTransform->position(), pointPosition, step));
             co_await engine::nextFrame();
         }
         ++pointId;

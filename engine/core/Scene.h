@@ -107,7 +107,8 @@ private:
         glm::vec3 position;
         glm::quat rotation;
     };
-    GameObject& instantiate(const GameObject& original, GameObject* parent, std::optional<Pose> pose);
+    GameObject& instantiate(const GameObject& original, GameObject* parent,
+                            std::optional<Pose> pose);
 
     Engine* engine_;
     std::vector<std::unique_ptr<GameObject>> objects_;

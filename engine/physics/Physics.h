@@ -9,10 +9,10 @@
 // callback may create, move or destroy objects safely.
 //
 // Who meets whom: every pair with a rigid body (kinematic or simulated) on at least one side;
-// two colliders that no body moves never meet, and neither do two parts of one body. A collider that is
-// disabled (or whose object is deactivated) leaves the world, and the pairs it was in get exit
-// callbacks after the next step; a destroyed collider's pending callbacks are dropped.
-// Add the Physics service before building the scene: components enabled earlier stay out.
+// two colliders that no body moves never meet, and neither do two parts of one body. A collider
+// that is disabled (or whose object is deactivated) leaves the world, and the pairs it was in get
+// exit callbacks after the next step; a destroyed collider's pending callbacks are dropped. Add the
+// Physics service before building the scene: components enabled earlier stay out.
 
 #include <cstdint>
 #include <memory>

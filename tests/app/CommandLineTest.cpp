@@ -26,9 +26,13 @@ TEST(CommandLine, ReadsTheHeadlessRunOptions) {
 }
 
 TEST(CommandLine, ABadValueEndsTheRunWithExitCodeTwo) {
-    for (const std::vector<std::string>& bad :
-         {std::vector<std::string>{"--seconds", "soon"}, {"--seconds", "-1"}, {"--size", "big"},
-          {"--size", "4x4"}, {"--seed", "x"}, {"--scenario", "/no/such/file"}, {"--frobnicate"}}) {
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--seconds", "soon"},
+                                                {"--seconds", "-1"},
+                                                {"--size", "big"},
+                                                {"--size", "4x4"},
+                                                {"--seed", "x"},
+                                                {"--scenario", "/no/such/file"},
+                                                {"--frobnicate"}}) {
         const auto r = parse(bad);
         EXPECT_FALSE(r.options) << bad[0];
         EXPECT_EQ(r.exitCode, 2) << bad[0];

@@ -24,7 +24,8 @@ protected:
     // Runs the script to its end, calling onFrame after every frame.
     template <class F>
     void play(const std::string& script, F&& onFrame) {
-        auto player = drill::makeScenarioPlayer(*session, drill::ScenarioScript::parse(script, "test"));
+        auto player =
+            drill::makeScenarioPlayer(*session, drill::ScenarioScript::parse(script, "test"));
         while (!player.finished()) {
             player.beforeFrame();
             engine().runFrame();
@@ -35,9 +36,12 @@ protected:
     // The colour of the ground vertex nearest to a world point (x, y).
     engine::Color32 groundAt(float x, float y) {
         const auto& record = drill::MeshDrawer::MeshesData().front();
-        const int columns = static_cast<int>(DefaultSceneLayout::groundWidth / DefaultSceneLayout::groundCell + 0.5f);
-        const int col = static_cast<int>(std::lround((x + DefaultSceneLayout::groundWidth / 2) / DefaultSceneLayout::groundCell));
-        const int row = static_cast<int>(std::lround((y + DefaultSceneLayout::groundDepth) / DefaultSceneLayout::groundCell));
+        const int columns = static_cast<int>(
+            DefaultSceneLayout::groundWidth / DefaultSceneLayout::groundCell + 0.5f);
+        const int col = static_cast<int>(std::lround((x + DefaultSceneLayout::groundWidth / 2) /
+                                                     DefaultSceneLayout::groundCell));
+        const int row = static_cast<int>(
+            std::lround((y + DefaultSceneLayout::groundDepth) / DefaultSceneLayout::groundCell));
         return record->Colors[static_cast<std::size_t>(row * (columns + 1) + col)];
     }
 

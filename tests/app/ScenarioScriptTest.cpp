@@ -42,7 +42,8 @@ TEST(ScenarioScript, ALineItCannotReadNamesTheFileLineAndReason) {
         {"press sky 1 2\n", "s.txt:1: expected 'screen' or 'world', got 'sky'"},
         {"move world 1 2 during 3\n", "s.txt:1: expected 'move screen|world X Y [over SECONDS]'"},
         {"press screen 1 2x\n", "s.txt:1: y: expected a number, got '2x'"},
-        {"jump 3\n", "s.txt:1: unknown command 'jump' (expected wait, press, move, release or click)"},
+        {"jump 3\n",
+         "s.txt:1: unknown command 'jump' (expected wait, press, move, release or click)"},
         {"click\n", "s.txt:1: 'click' takes 1 argument(s), got 0"},
     };
     for (const Case& c : cases) {

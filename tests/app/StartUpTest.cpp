@@ -83,8 +83,9 @@ TEST(StartUpFiles, ABrokenConfigurationFileStopsStartUpNamingTheField) {
         drill::GameSession session(options);
         ADD_FAILURE() << "a broken file was accepted";
     } catch (const drill::ConfigError& e) {
-        EXPECT_NE(std::string(e.what()).find("game_config.json: DrillRotateSpeed: expected a number"),
-                  std::string::npos)
+        EXPECT_NE(
+            std::string(e.what()).find("game_config.json: DrillRotateSpeed: expected a number"),
+            std::string::npos)
             << e.what();
     }
     std::filesystem::remove_all(dir);

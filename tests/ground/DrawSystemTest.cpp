@@ -4,8 +4,8 @@
 
 #include "app/DefaultScene.h"
 #include "data/config/GameConfig.h"
-#include "engine/physics/Physics.h"
 #include "data/signals/ProjectSignals.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/signals/SignalBus.h"
 #include "ground/CursorFollowingSystem.h"
