@@ -1,8 +1,8 @@
 #pragma once
 // The shake stage of a virtual camera: smooth, bounded noise on three position and three
 // rotation channels. Each channel is a sum of three sines at unrelated frequencies with phases
-// from the seed, so it never repeats visibly and never leaves [-1, 1] before the amplitudes
-// and gains are applied. With amplitudeGain 0 the offset is exactly zero.
+// picked from its seed number, so it never repeats visibly and never leaves [-1, 1] before the
+// amplitudes and gains are applied. With amplitudeGain 0 the offset is exactly zero.
 
 #include <cstdint>
 
