@@ -227,6 +227,8 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     auto& virtualCamera = rig.addComponent<engine::VirtualCamera>();
     virtualCamera.follow = &drill.transform();
     virtualCamera.followOffset = {0, -3.0f, -L::cameraDistance};
+    virtualCamera.followAxes = {false, true, true};  // scroll down with the drill, never sideways
+    rig.transform().setPosition({0, L::drillStartY - 3.0f, -L::cameraDistance});
     virtualCamera.damping = 0.15f;
     rig.addComponent<MainVirtualCamera>();
 

@@ -10,7 +10,10 @@ namespace engine {
 
 void VirtualCamera::step(float dt) {
     if (follow && follow->gameObject().alive()) {
-        const glm::vec3 target = follow->position() + followOffset;
+        const glm::vec3 own = transform().position();
+        const glm::vec3 wanted = follow->position() + followOffset;
+        const glm::vec3 target(followAxes.x ? wanted.x : own.x, followAxes.y ? wanted.y : own.y,
+                               followAxes.z ? wanted.z : own.z);
         if (!placed_ || damping <= 0.0f) {
             transform().setPosition(target);
         } else {

@@ -18,6 +18,9 @@ public:
     Transform* follow = nullptr;
     // Added to the target's world position.
     glm::vec3 followOffset{0.0f};
+    // Which axes follow the target; on the others the camera keeps its own coordinate (a side
+    // view that scrolls only up and down follows y alone).
+    glm::bvec3 followAxes{true, true, true};
     // Seconds for the gap to the target to shrink to about a third; 0 snaps every frame.
     float damping = 0.0f;
     // The active virtual camera with the highest priority drives the camera.

@@ -103,4 +103,16 @@ TEST(VirtualCamera, DampingClosesTheGapGraduallyAfterTheFirstPlacement) {
     EXPECT_GT(y, 0.0f);  // the target is at y -2 + 2 = 0 now
 }
 
+TEST(VirtualCamera, AxesThatDoNotFollowKeepTheCamerasOwnCoordinate) {
+    Rig rig;
+    rig.vcamObject.transform().setPosition({4, 0, -10});
+    rig.vcam.followAxes = {false, true, true};
+    rig.target.transform().setPosition({3, 0, 0});
+    rig.t.frames(3);
+    const glm::vec3 p = rig.vcamObject.transform().position();
+    EXPECT_EQ(p.x, 4.0f);
+    EXPECT_EQ(p.z, -10.0f);
+    EXPECT_EQ(p.y, rig.target.transform().position().y + 2);
+}
+
 }  // namespace
