@@ -8,7 +8,7 @@ packages=(
     libsdl2-dev libbullet-dev nlohmann-json3-dev libimgui-dev libstb-dev libglm-dev
     libfmt-dev libcli11-dev libsqlite3-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    xvfb xauth fonts-dejavu-core libgl1-mesa-dri libegl-mesa0
+    libgl-dev xvfb xauth fonts-dejavu-core libgl1-mesa-dri libegl-mesa0
 )
 
 missing=()
