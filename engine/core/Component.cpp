@@ -50,7 +50,9 @@ std::string Component::typeName() const {
     char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     std::string name = status == 0 && demangled ? demangled : mangled;
     std::free(demangled);
-    if (auto pos = name.rfind("::"); pos != std::string::npos) name = name.substr(pos + 2);
+    // Drop the namespaces of the class itself, not those inside template arguments.
+    const std::size_t end = name.find('<');
+    if (auto pos = name.rfind("::", end); pos != std::string::npos) name = name.substr(pos + 2);
     return name;
 }
 

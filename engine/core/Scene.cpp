@@ -57,10 +57,6 @@ GameObject* Scene::find(const std::string& path) const {
 void Scene::registerComponent(Component& c) {
     c.sequence_ = ++nextSequence_;
     orderDirty_ = true;
-    if (!c.owner_->activeInHierarchy() || !c.enabled_) {
-        if (c.owner_->activeInHierarchy()) wake(c);
-        return;
-    }
     wake(c);
 }
 
