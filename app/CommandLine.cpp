@@ -31,7 +31,8 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     double seconds = 0.0;
     auto* secondsOpt =
         app.add_option("--seconds", seconds,
-                       "Game time to run for (headless), or before --screenshot is taken")
+                       "Game time to run for headless (default 5, or the scenario's length plus "
+                       "1), or before --screenshot is taken")
             ->check(
                 [](const std::string& text) -> std::string {
                     try {

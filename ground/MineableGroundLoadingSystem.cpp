@@ -15,4 +15,9 @@ void MineableGroundLoadingSystem::OnInit() {
     MeshDrawer::DrawReset();
 }
 
+void MineableGroundLoadingSystem::onDestroy() {
+    GameSystem::onDestroy();
+    MeshDrawer::ResetState();
+}
+
 }  // namespace drill

@@ -18,6 +18,9 @@ public:
     DrawCircle* drawCircle = nullptr;
 
     void OnInit() override;
+    // The painter's records name this scene's meshes: they must not outlive them (a full
+    // restart reloads the scene, and its loader registers the new meshes).
+    void onDestroy() override;
 };
 
 }  // namespace drill
