@@ -132,10 +132,10 @@ Drill& buildDrill(Scene& scene) {
             .setLocalPosition({0, 0.15f, 0});
         meshObject(
             scene, "Tip", &model,
-            std::make_shared<engine::Mesh>(engine::Mesh::box("Drill Tip", {0.3f, 0.35f, 0.3f})),
+            std::make_shared<engine::Mesh>(engine::Mesh::cone("Drill Tip", 0.25f, 0.45f, 10)),
             flat("Drill Tip", glm::vec4(0.9f, 0.9f, 0.92f, 1)))
             .transform()
-            .setLocalPosition({0, -0.42f, 0});
+            .setLocalPosition({0, -0.25f, 0});
         model.setActive(i == 0);
         models.push_back(&model);
     }

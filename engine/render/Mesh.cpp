@@ -96,6 +96,26 @@ Mesh Mesh::box(std::string name, glm::vec3 size) {
     return m;
 }
 
+Mesh Mesh::cone(std::string name, float radius, float height, int segments) {
+    Mesh m(std::move(name));
+    std::vector<glm::vec3> v;
+    std::vector<std::int32_t> t;
+    // The side faces get their own vertices so that each can be shaded flat.
+    for (int i = 0; i < segments; ++i) {
+        const float a0 = 6.2831853f * static_cast<float>(i) / static_cast<float>(segments);
+        const float a1 = 6.2831853f * static_cast<float>(i + 1) / static_cast<float>(segments);
+        const auto base = static_cast<std::int32_t>(v.size());
+        v.emplace_back(radius * std::cos(a0), 0.0f, radius * std::sin(a0));
+        v.emplace_back(radius * std::cos(a1), 0.0f, radius * std::sin(a1));
+        v.emplace_back(0.0f, -height, 0.0f);
+        t.insert(t.end(), {base, base + 1, base + 2});
+    }
+    m.setVertices(std::move(v));
+    m.setTriangles(std::move(t));
+    m.setColors(std::vector<Color32>(m.vertexCount(), Color32{255, 255, 255, 255}));
+    return m;
+}
+
 Mesh Mesh::disc(std::string name, float radius, int segments) {
     Mesh m(std::move(name));
     std::vector<glm::vec3> v{glm::vec3(0.0f)};

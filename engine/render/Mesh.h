@@ -57,6 +57,8 @@ public:
     static Mesh grid(std::string name, glm::vec3 origin, glm::vec2 size, int columns, int rows);
     // A closed box mesh centred on the origin.
     static Mesh box(std::string name, glm::vec3 size);
+    // A cone along -y: the base circle at y = 0, the tip at y = -height.
+    static Mesh cone(std::string name, float radius, float height, int segments);
     // A disc of `segments` triangles in the xy plane, centred on the origin.
     static Mesh disc(std::string name, float radius, int segments);
 
