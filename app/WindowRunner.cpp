@@ -36,7 +36,9 @@ int runWindow(const AppOptions& options, const HeadlessRun& run) {
         };
     }
     session.start();
-    return engine::Window::run(session.engine(), window);
+    const int code = engine::Window::run(session.engine(), window);
+    session.engine().quit();
+    return code;
 }
 
 }  // namespace drill
