@@ -47,7 +47,6 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
     if (parent_) parent_->children_.push_back(this);
     Transform::noteChange();
     if (worldPositionStays) transform_.setPositionAndRotation(pos, rot);
-    scene_->orderDirty_ = true;
     scene_->refreshActivation(*this);
 }
 

@@ -32,7 +32,6 @@ GameObject& Scene::createObject(std::string name, GameObject* parent) {
         ref.parent_ = parent;
         parent->children_.push_back(&ref);
     }
-    orderDirty_ = true;
     return ref;
 }
 
@@ -56,7 +55,13 @@ GameObject* Scene::find(const std::string& path) const {
 
 void Scene::registerComponent(Component& c) {
     c.sequence_ = ++nextSequence_;
-    orderDirty_ = true;
+    if (!orderDirty_) {
+        // The newest component goes last among those of its execution order.
+        const auto at = std::upper_bound(
+            ordered_.begin(), ordered_.end(), c.executionOrder(),
+            [](int order, const Component* other) { return order < other->executionOrder(); });
+        ordered_.insert(at, &c);
+    }
     wake(c);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/render/CameraBrain.h"
 
 namespace engine {
 
@@ -24,6 +25,15 @@ void VirtualCamera::step(float dt) {
         placed_ = true;
     }
     noise_.advance(dt);
+}
+
+// Inactive brains too: a brain switched off keeps its list for when it comes back.
+void VirtualCamera::onEnable() {
+    for (CameraBrain* brain : scene().findObjectsOfType<CameraBrain>(true)) brain->add(this);
+}
+
+void VirtualCamera::onDisable() {
+    for (CameraBrain* brain : scene().findObjectsOfType<CameraBrain>(true)) brain->remove(this);
 }
 
 void VirtualCamera::snap() {

@@ -38,6 +38,9 @@ public:
     glm::quat outputRotation() const;
 
     void remapReferences(const CloneMap& map) override;
+    // Sign in and out with the scene's camera brains.
+    void onEnable() override;
+    void onDisable() override;
 
 private:
     Noise noise_;
