@@ -7,10 +7,13 @@
 
 #include "app/GameSession.h"
 #include "app/ScenarioPlayer.h"
+#include "data/records/GameData.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UI.h"
 #include "feedback/MainCamera.h"
 #include "framework/Bootstrap.h"
+#include "ground/Drill.h"
+#include "ground/MeshDrawer.h"
 
 namespace drill {
 
@@ -31,6 +34,22 @@ ScenarioPlayer makeScenarioPlayer(GameSession& session, ScenarioScript script) {
 }
 
 namespace {
+
+// The dig's story in one line: the state, the route and the tunnel.
+std::string runSummary() {
+    const Bootstrap* b = Bootstrap::Instance();
+    if (!b || !b->HasCurrentState()) return "no state entered";
+    const char* name = GameStateName(b->GetCurrentGamestateID());
+    std::size_t dug = 0;
+    for (const auto& record : MeshDrawer::MeshesData())
+        for (const engine::Color32& c : record->Colors) dug += c.g == 0;
+    const glm::vec3 at =
+        b->GameData()->drill ? b->GameData()->drill->transform().position() : glm::vec3(0.0f);
+    return fmt::format(
+        "state {}, {} path points, {} ground vertices dug, drill at ({:.2f}, {:.2f})",
+        name ? name : "?", b->GameData()->pathPoints.size(), dug, at.x, at.y);
+}
+
 bool startedUp() {
     const Bootstrap* bootstrap = Bootstrap::Instance();
     return bootstrap && bootstrap->HasCurrentState();
@@ -59,11 +78,8 @@ int runHeadless(GameSession& session, const HeadlessRun& run) {
             return 1;
         }
     }
-    std::string state = "no state";
-    if (const Bootstrap* b = Bootstrap::Instance(); b && b->HasCurrentState())
-        if (const char* name = GameStateName(b->GetCurrentGamestateID())) state = name;
-    e.log().info("Headless run finished after " + std::to_string(frames) + " frames (" +
-                 fmt::format("{:.2f}", e.clock().time() + step) + " s), in state " + state);
+    e.log().info(fmt::format("Headless run finished after {} frames ({:.2f} s): {}", frames,
+                             e.clock().time() + step, runSummary()));
     e.quit();
     return 0;
 }

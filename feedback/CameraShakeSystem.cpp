@@ -9,15 +9,8 @@
 #include "engine/render/Noise.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/signals/SignalBus.h"
-#include "framework/Bootstrap.h"
 
 namespace drill {
-
-engine::SignalBus* CameraShakeSystem::Bus() {
-    const Bootstrap* bootstrap = Bootstrap::Instance();
-    if (bootstrap && bootstrap->signalBus) return bootstrap->signalBus;
-    return engine().findService<engine::SignalBus>();
-}
 
 void CameraShakeSystem::OnInit() {
     if (!game->mainVirtualCamera)
@@ -25,10 +18,8 @@ void CameraShakeSystem::OnInit() {
             "CameraShakeSystem: GameData has no virtual camera; CameraLoadingSystem must be "
             "initialised before it");
     playerCameraPerlin = &game->mainVirtualCamera->noise();
-    engine::SignalBus* bus = Bus();
-    if (!bus) throw std::runtime_error("CameraShakeSystem: no signal bus is installed");
-    bus->get<ShakeCameraSignal>().addListener(this, &CameraShakeSystem::ShakeCamera, 0);
-    subscribedTo_ = bus;
+    engine::SignalBus::of(engine()).get<ShakeCameraSignal>().addListener(
+        this, &CameraShakeSystem::ShakeCamera, 0);
 }
 
 void CameraShakeSystem::ShakeCamera() {
@@ -40,15 +31,6 @@ engine::Routine CameraShakeSystem::Co_Shake() {
     playerCameraPerlin->amplitudeGain = config->CameraShakeIntensity;
     co_await engine::waitSeconds(config->CameraShakeTime);
     playerCameraPerlin->amplitudeGain = 0.0f;
-}
-
-void CameraShakeSystem::onDestroy() {
-    GameSystem::onDestroy();
-    // The bus outlives the scene: a listener left behind would call a destroyed system.
-    if (subscribedTo_ && subscribedTo_->has<ShakeCameraSignal>())
-        subscribedTo_->get<ShakeCameraSignal>().removeListener(this,
-                                                               &CameraShakeSystem::ShakeCamera);
-    subscribedTo_ = nullptr;
 }
 
 }  // namespace drill

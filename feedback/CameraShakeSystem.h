@@ -8,7 +8,6 @@
 
 namespace engine {
 class Noise;
-class SignalBus;
 }  // namespace engine
 
 namespace drill {
@@ -19,15 +18,11 @@ public:
     void OnInit() override;
     void ShakeCamera();
 
-    void onDestroy() override;
-
 private:
     engine::Routine Co_Shake();
-    engine::SignalBus* Bus();
 
     engine::Noise* playerCameraPerlin = nullptr;
     engine::RoutineHandle shakeCoroutine = 0;
-    engine::SignalBus* subscribedTo_ = nullptr;
 };
 
 }  // namespace drill

@@ -32,7 +32,7 @@ void Drill::SetExplosionColliderSize(float radius) {
 }
 
 void Drill::UpdateDrillModel(int modelId) {
-    if (modelId == -1) return;
+    if (modelId < 0) return;  // -1: no mining level bought
     const int m = static_cast<int>(parts.models.size());
     if (m < 2) return;
     const int k = modelId < m - 1 ? modelId : m - 2;

@@ -21,12 +21,21 @@ void DrillJumpingSystem::OnInit() {
         throw std::runtime_error(
             "DrillJumpingSystem: no DrillJumpingSettings among the injection installer's "
             "additional injections");
-    drillRb = game->drill->Rigidbody();
+    drill = game->drill;
+    drillRb = drill->Rigidbody();
     if (drillRb) drillRb->setCenterOfMass(settings->CenterOfMassPoint);
-    game->drill->OnCollisionEnterEvent.add(
+    enterListener = drill->OnCollisionEnterEvent.add(
         [this](const engine::Collision& c) { OnDrillCollisionEnter(c); });
-    game->drill->OnCollisionExitEvent.add(
-        [this](engine::Transform* t) { OnDrillCollisionExit(t); });
+    exitListener =
+        drill->OnCollisionExitEvent.add([this](engine::Transform* t) { OnDrillCollisionExit(t); });
+}
+
+void DrillJumpingSystem::onDestroy() {
+    GameSystem::onDestroy();
+    if (drill && drill->alive()) {
+        drill->OnCollisionEnterEvent.remove(enterListener);
+        drill->OnCollisionExitEvent.remove(exitListener);
+    }
 }
 
 void DrillJumpingSystem::OnUpdate() {

@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Event.h"
 #include "framework/GameSystem.h"
 
 namespace engine {
@@ -15,6 +16,7 @@ struct Collision;
 
 namespace drill {
 
+class Drill;
 struct DrillJumpingSettings;
 
 class DrillJumpingSystem : public GameSystem {
@@ -25,6 +27,8 @@ public:
 
     void OnDrillCollisionEnter(const engine::Collision& collision);
     void OnDrillCollisionExit(engine::Transform* other);
+    // Leaves the drill's events: the drill may outlive this system.
+    void onDestroy() override;
 
     bool IsGrounded() const { return isGrounded; }
 
@@ -36,6 +40,8 @@ private:
     // Filled only by injection (an extra asset of the injection installer).
     DrillJumpingSettings* settings = nullptr;
     engine::Rigidbody* drillRb = nullptr;
+    Drill* drill = nullptr;
+    engine::ListenerId enterListener = 0, exitListener = 0;
 };
 
 }  // namespace drill

@@ -109,7 +109,7 @@ void MeshDrawer::ClearNonDrilledPaths() {
         for (std::int32_t v : saved) {
             const auto vertex = static_cast<std::size_t>(v);
             if (vertex >= record->Colors.size()) {
-                record->listed_[vertex] = 0;
+                if (vertex < record->listed_.size()) record->listed_[vertex] = 0;
                 continue;
             }
             engine::Color32& c = record->Colors[vertex];

@@ -109,3 +109,16 @@ TEST_F(DigScenario, ANewPressHaltsTheDrillAndDiscardsTheOldPath) {
     EXPECT_EQ(groundAt(0, -7.5f).r, 255);
     EXPECT_EQ(groundAt(0, -1.5f).g, 0);
 }
+
+TEST_F(DigScenario, TheHeadlessRunTellsTheDigsStoryInItsLog) {
+    drill::HeadlessRun run;
+    run.scenario =
+        drill::ScenarioScript::load(std::string(DRILL_SOURCE_DIR) + "/scenarios/dig_route.txt");
+    EXPECT_EQ(drill::runHeadless(*session, run), 0);
+    EXPECT_TRUE(log->contains("Current screen size is 1080x1920. Aspect ratio is 0.5625"));
+    const std::string last = log->lines().back();
+    EXPECT_NE(last.find("Headless run finished after 270 frames (4.50 s): state TapToPlay"),
+              std::string::npos)
+        << last;
+    EXPECT_EQ(last.find(" 0 ground vertices dug"), std::string::npos) << last;
+}

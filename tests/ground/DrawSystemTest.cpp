@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/signals/SignalBus.h"
 #include "ground/CursorFollowingSystem.h"
+#include "ground/DrawCircle.h"
 #include "ground/Drill.h"
 #include "ground/MeshDrawer.h"
 #include "ground/PathPoint.h"
@@ -104,4 +105,39 @@ TEST_F(DrawSystemOnGround, TheCursorMarkerFollowsWhileHeldAndOneRoutineAtATime) 
     frames(1);
     EXPECT_EQ(engine().routines().count(), routines);
     EXPECT_NEAR(marker->transform().position().x, -1.0f, 0.05f);
+}
+
+TEST_F(DrawSystemOnGround, PointsArePlacedOnlyFartherThanTheMinimumFromTheLastOne) {
+    // The brush plane lies 2 units in front of the points (z = 0), so distances are never below
+    // 2; with a minimum of 2.5 the spacing along the route shows.
+    session->config().MinDistanceBetweenPathPoints = 2.5f;
+    struct Step {
+        float y;
+        std::size_t points;
+    };
+    // The first point is measured from (0, 0, 0): |(0, -1, -2)| = 2.24, |(0, -2, -2)| = 2.83;
+    // then from the last point: dy 1 gives 2.24, dy 1.6 gives 2.56.
+    const Step steps[] = {{-1, 0}, {-2, 1}, {-3, 1}, {-3.6f, 2}};
+    engine().input().press(screenOf({0, steps[0].y, 0}));
+    for (const Step& s : steps) {
+        engine().input().move(screenOf({0, s.y, 0}));
+        frames(1);
+        EXPECT_EQ(game().pathPoints.size(), s.points) << "at y " << s.y;
+    }
+}
+
+TEST_F(DrawSystemOnGround, ABrushWithNoPointsCountsAsLyingOnTheGround) {
+    game().drawCircle->points.clear();
+    engine().input().press(screenOf({0, 5, 0}));  // above the surface
+    frames(1);
+    EXPECT_EQ(game().pathPoints.size(), 1u);
+}
+
+TEST_F(DrawSystemOnGround, NothingIsDrawnOnceTheDrillHasExploded) {
+    game().drillExploded = true;
+    const int marked = redVertices();  // the tunnel dug under the standing drill
+    engine().input().press(screenOf({0, -3, 0}));
+    frames(2);
+    EXPECT_TRUE(game().pathPoints.empty());
+    EXPECT_EQ(redVertices(), marked);
 }

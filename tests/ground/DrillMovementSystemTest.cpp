@@ -4,6 +4,7 @@
 
 #include "data/config/GameConfig.h"
 #include "data/records/DrillStats.h"
+#include "engine/anim/Animator.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/tween/Tweens.h"
 #include "ground/Drill.h"
@@ -113,4 +114,36 @@ TEST_F(DrillMovement, ReachingTheLastPointStopsUntilAPointReportsTheDrillAgain) 
     addPoint(start + glm::vec3(0, -2, 0));
     frames(10);
     EXPECT_EQ(drillAt(), stopped);
+}
+
+TEST_F(DrillMovement, APressWhileMovingHaltsTheDrillAndLowersTheAnimatorFlag) {
+    const glm::vec3 start = drillAt();
+    addPoint(start);
+    addPoint(start + glm::vec3(0, -10, 0));
+    movement().CheckPointId(0);
+    frames(5);
+    auto* animator = game().drill->Animator();
+    ASSERT_TRUE(movement().IsMoving());
+    EXPECT_TRUE(animator->getBool(DrillMovementSystem::DrillKey()));
+    engine().input().release({540, 100});
+    frames(1);
+    engine().input().press({540, 100});
+    frames(1);
+    const glm::vec3 halted = drillAt();
+    frames(5);
+    EXPECT_FALSE(movement().IsMoving());
+    EXPECT_EQ(movement().LastPointId(), -1);
+    EXPECT_FALSE(animator->getBool(DrillMovementSystem::DrillKey()));
+    EXPECT_EQ(drillAt(), halted);
+}
+
+TEST_F(DrillMovement, AfterTheExplosionThePointerIsIgnored) {
+    const glm::vec3 start = drillAt();
+    addPoint(start);
+    addPoint(start + glm::vec3(0, -10, 0));
+    game().drillExploded = true;
+    movement().CheckPointId(0);
+    frames(5);
+    EXPECT_FALSE(movement().IsMoving());
+    EXPECT_EQ(drillAt(), start);
 }
