@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/SceneLayout.h"
 #include "data/config/DrillJumpingSettings.h"
 #include "data/config/GameConfig.h"
 #include "data/installers/PlayerDataInstaller.h"
@@ -45,7 +46,6 @@ namespace drill {
 
 namespace {
 
-using L = DefaultSceneLayout;
 using engine::GameObject;
 using engine::Scene;
 
@@ -69,18 +69,18 @@ T& addSystem(Scene& scene, GameObject& state, const char* name) {
     return scene.createObject(name, &state).addComponent<T>();
 }
 
-GameObject& buildGround(Scene& scene, const GameConfig& config, float cell,
+GameObject& buildGround(Scene& scene, const GameConfig& config, const SceneLayout::Ground& g,
                         MineableGround*& section) {
     GameObject& ground = scene.createObject("Ground");
-    const int columns = static_cast<int>(L::groundWidth / cell + 0.5f);
-    const int rows = static_cast<int>(L::groundDepth / cell + 0.5f);
+    const int columns = static_cast<int>(g.width / g.cell + 0.5f);
+    const int rows = static_cast<int>(g.depth / g.cell + 0.5f);
     auto mesh = std::make_shared<engine::Mesh>(
-        engine::Mesh::grid("Ground Section", glm::vec3(-L::groundWidth / 2, -L::groundDepth, 0),
-                           glm::vec2(L::groundWidth, L::groundDepth), columns, rows));
-    engine::Material look = flat("Ground", glm::vec4(0.55f, 0.36f, 0.22f, 1.0f));
+        engine::Mesh::grid("Ground Section", glm::vec3(-g.width / 2, -g.depth, 0),
+                           glm::vec2(g.width, g.depth), columns, rows));
+    engine::Material look = flat("Ground", glm::vec4(g.color, 1.0f));
     look.vertexColors = engine::Material::VertexColors::GroundMarks;
     GameObject& s = meshObject(scene, "Section0", &ground, mesh, look);
-    s.transform().setPosition({0, 0, L::groundZ});
+    s.transform().setPosition({0, 0, g.z});
     s.setTag(config.MineableGroundTag);
     // The section sits on the first layer the ground ray casts look at.
     s.setLayer(config.GroundRaycastLayer ? std::countr_zero(config.GroundRaycastLayer) : 0);
@@ -90,9 +90,9 @@ GameObject& buildGround(Scene& scene, const GameConfig& config, float cell,
     return ground;
 }
 
-PathPoint& buildPathPointTemplate(Scene& scene, GameObject& templates) {
+PathPoint& buildPathPointTemplate(Scene& scene, GameObject& templates, float radius) {
     GameObject& o = scene.createObject("PathPoint", &templates);
-    auto& trigger = o.addComponent<engine::SphereCollider>(0.25f);
+    auto& trigger = o.addComponent<engine::SphereCollider>(radius);
     trigger.setTrigger(true);
     auto& point = o.addComponent<PathPoint>();
     point.collider = &trigger;
@@ -104,14 +104,14 @@ PathPoint& buildPathPointTemplate(Scene& scene, GameObject& templates) {
     return point;
 }
 
-Drill& buildDrill(Scene& scene) {
+Drill& buildDrill(Scene& scene, const SceneLayout& layout) {
     GameObject& o = scene.createObject("Drill");
-    o.transform().setPosition({0, L::drillStartY, 0});
+    o.transform().setPosition(layout.drill.start);
     Drill& drill = o.addComponent<Drill>();
     auto& body = o.addComponent<engine::Rigidbody>();
     body.setKinematic(true);
     body.setPlanar(true);
-    o.addComponent<engine::CapsuleCollider>(0.3f, 1.2f, 1);
+    o.addComponent<engine::CapsuleCollider>(layout.drill.bodyRadius, layout.drill.bodyHeight, 1);
     auto& animator = o.addComponent<engine::Animator>();
     animator.addBool("Drill");
 
@@ -152,7 +152,7 @@ Drill& buildDrill(Scene& scene) {
     };
     GameObject& circleObject = scene.createObject("MineCircle", &o);
     auto& circle = circleObject.addComponent<DrawCircle>();
-    circle.BuildDisc(0.45f, DefaultSceneLayout::groundCell);
+    circle.BuildDisc(layout.drill.miningCircleRadius, layout.brushSpacing);
 
     GameObject& explosion = scene.createObject("Explosion", &o);
     auto& blast = explosion.addComponent<engine::SphereCollider>(1.0f);
@@ -176,12 +176,16 @@ Drill& buildDrill(Scene& scene) {
 
 void buildDefaultScene(Scene& scene, const SceneContext& context) {
     GameConfig& config = *context.config;
+    const SceneLayout& layout = *context.layout;
     engine::Engine& engine = scene.engine();
+    const auto& view = layout.camera;
+    const glm::vec3 cameraStart =
+        layout.drill.start + glm::vec3(0, -view.belowDrill, -view.distance);
 
     // Templates live under an inactive holder: never found by searches, copied on demand.
     GameObject& templates = scene.createObject("Templates");
     templates.setActive(false);
-    config.PathPointPrefab = &buildPathPointTemplate(scene, templates);
+    config.PathPointPrefab = &buildPathPointTemplate(scene, templates, layout.pathPointRadius);
 
     // Framework hub and installers.
     GameObject& hub = scene.createObject("Bootstrap");
@@ -205,36 +209,36 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     // Cameras: the rendering camera is driven by the rig camera that follows the drill.
     GameObject& cameraObject = scene.createObject("Main Camera");
     auto& camera = cameraObject.addComponent<engine::Camera>();
-    camera.setFieldOfView(60.0f);
-    camera.setBackground({0.52f, 0.74f, 0.92f, 1.0f});
+    camera.setFieldOfView(view.fieldOfView);
+    camera.setBackground(glm::vec4(view.background, 1.0f));
     cameraObject.addComponent<MainCamera>();
     cameraObject.addComponent<engine::CameraBrain>();
-    cameraObject.transform().setPosition({0, L::drillStartY - 3.0f, -L::cameraDistance});
+    cameraObject.transform().setPosition(cameraStart);
     cameraInstaller.scaleFOV = true;
     cameraInstaller.cameras = {&camera};
-    cameraInstaller.targetResolution = {1080.0f, 1920.0f};
+    cameraInstaller.targetResolution = {view.referenceWidth, view.referenceHeight};
 
     MineableGround* section = nullptr;
-    buildGround(scene, config, context.groundCell, section);
+    buildGround(scene, config, layout.ground, section);
 
     GameObject& brushObject = scene.createObject("Path Brush");
     auto& brush = brushObject.addComponent<DrawCircle>();
-    brush.BuildDisc(0.2f, DefaultSceneLayout::groundCell);
+    brush.BuildDisc(layout.brushRadius, layout.brushSpacing);
 
-    Drill& drill = buildDrill(scene);
+    Drill& drill = buildDrill(scene, layout);
 
     GameObject& rig = scene.createObject("Virtual Camera");
     auto& virtualCamera = rig.addComponent<engine::VirtualCamera>();
     virtualCamera.follow = &drill.transform();
-    virtualCamera.followOffset = {0, -3.0f, -L::cameraDistance};
+    virtualCamera.followOffset = {0, -view.belowDrill, -view.distance};
     virtualCamera.followAxes = {false, true, true};  // scroll down with the drill, never sideways
-    rig.transform().setPosition({0, L::drillStartY - 3.0f, -L::cameraDistance});
-    virtualCamera.damping = 0.15f;
+    rig.transform().setPosition(cameraStart);
+    virtualCamera.damping = view.damping;
     rig.addComponent<MainVirtualCamera>();
 
     GameObject& marker = scene.createObject("Cursor Marker");
     marker.addComponent<engine::Rigidbody>();  // kinematic: it meets the capsules it passes
-    marker.addComponent<engine::SphereCollider>(0.3f).setTrigger(true);
+    marker.addComponent<engine::SphereCollider>(layout.cursorMarkerRadius).setTrigger(true);
     marker.addComponent<CapsuleDisabler>();
     marker.setActive(false);
 

@@ -1,6 +1,7 @@
 #include "app/GameSession.h"
 
 #include "app/DefaultScene.h"
+#include "app/SceneLayout.h"
 #include "data/config/DrillJumpingSettingsLoader.h"
 #include "data/config/GameConfigLoader.h"
 #include "engine/physics/Physics.h"
@@ -27,10 +28,11 @@ fs::path GameSession::dataDir(const std::string& given) {
     return given.empty() ? engine::defaultDataDir("drill") : fs::path(given);
 }
 
-GameSession::GameSession(const AppOptions& options, float groundCell)
+GameSession::GameSession(const AppOptions& options)
     : engine_(std::make_unique<engine::Engine>()), assetsDir_(findAssetsDir(options.assetsDir)) {
     config_ = loadGameConfig((assetsDir_ / "game_config.json").string());
     jumping_ = loadDrillJumpingSettings((assetsDir_ / "drill_jumping.json").string());
+    layout_ = loadSceneLayout((assetsDir_ / "default_scene.json").string());
     store_ = std::make_unique<engine::PreferenceStore>(dataDir(options.dataDir) / "prefs.sqlite");
 
     engine::Engine& e = *engine_;
@@ -43,7 +45,7 @@ GameSession::GameSession(const AppOptions& options, float groundCell)
     e.addService<engine::UI>(e);
     e.addService<engine::Tweens>();
 
-    SceneContext context{&config_, &jumping_, store_.get(), groundCell};
+    SceneContext context{&config_, &jumping_, store_.get(), &layout_};
     e.registerScene(0, [context](engine::Scene& scene) { buildDefaultScene(scene, context); });
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/AppOptions.h"
+#include "app/SceneLayout.h"
 #include "data/config/DrillJumpingSettings.h"
 #include "data/config/GameConfig.h"
 #include "engine/core/Engine.h"
@@ -18,12 +19,14 @@ class GameSession {
 public:
     // Reads the designer files and opens the store; throws ConfigError / StorageError with a
     // message naming the culprit.
-    explicit GameSession(const AppOptions& options, float groundCell = 0.1f);
+    explicit GameSession(const AppOptions& options);
     ~GameSession();
 
     engine::Engine& engine() { return *engine_; }
     GameConfig& config() { return config_; }
     DrillJumpingSettings& jumpingSettings() { return jumping_; }
+    // The default scene's layout; changes apply to the next scene load.
+    SceneLayout& layout() { return layout_; }
     engine::PreferenceStore& store() { return *store_; }
     const std::filesystem::path& assetsDir() const { return assetsDir_; }
 
@@ -38,6 +41,7 @@ private:
     std::filesystem::path assetsDir_;
     GameConfig config_;
     DrillJumpingSettings jumping_;
+    SceneLayout layout_;
     std::unique_ptr<engine::PreferenceStore> store_;
 };
 

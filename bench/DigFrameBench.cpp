@@ -16,7 +16,8 @@ void BM_DrawAndDigFrame(benchmark::State& state) {
     drill::AppOptions options;
     options.headless = true;
     options.dataDir = data.string();
-    drill::GameSession session(options, cell);
+    drill::GameSession session(options);
+    session.layout().ground.cell = cell;
     engine::LogCapture quiet(session.engine().log());
     auto& e = session.engine();
     e.clock().useFixedFrames(1.0f / 60.0f);

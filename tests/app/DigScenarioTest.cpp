@@ -5,17 +5,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/DefaultScene.h"
 #include "app/HeadlessRunner.h"
 #include "app/ScenarioPlayer.h"
+#include "app/SceneLayout.h"
 #include "engine/render/Mesh.h"
 #include "ground/Drill.h"
 #include "ground/DrillMovementSystem.h"
 #include "ground/MeshDrawer.h"
 #include "ground/PathPoint.h"
 #include "tests/support/GameFixture.h"
-
-using drill::DefaultSceneLayout;
 
 namespace {
 
@@ -36,12 +34,12 @@ protected:
     // The colour of the ground vertex nearest to a world point (x, y).
     engine::Color32 groundAt(float x, float y) {
         const auto& record = drill::MeshDrawer::MeshesData().front();
-        const int columns = static_cast<int>(
-            DefaultSceneLayout::groundWidth / DefaultSceneLayout::groundCell + 0.5f);
-        const int col = static_cast<int>(std::lround((x + DefaultSceneLayout::groundWidth / 2) /
-                                                     DefaultSceneLayout::groundCell));
+        const int columns =
+            static_cast<int>(session->layout().ground.width / session->layout().ground.cell + 0.5f);
+        const int col = static_cast<int>(
+            std::lround((x + session->layout().ground.width / 2) / session->layout().ground.cell));
         const int row = static_cast<int>(
-            std::lround((y + DefaultSceneLayout::groundDepth) / DefaultSceneLayout::groundCell));
+            std::lround((y + session->layout().ground.depth) / session->layout().ground.cell));
         return record->Colors[static_cast<std::size_t>(row * (columns + 1) + col)];
     }
 

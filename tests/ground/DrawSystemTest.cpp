@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/DefaultScene.h"
+#include "app/SceneLayout.h"
 #include "data/config/GameConfig.h"
 #include "data/signals/ProjectSignals.h"
 #include "engine/physics/Physics.h"
@@ -58,7 +58,7 @@ TEST_F(DrawSystemOnGround, DownHeldAndUpInOneFrameClearsDrawsOnceAndDisablesTheP
 }
 
 TEST_F(DrawSystemOnGround, ABrushPartlyOffTheGroundPaintsButPlacesNoPoint) {
-    const float edge = drill::DefaultSceneLayout::groundWidth / 2;
+    const float edge = session->layout().ground.width / 2;
     engine().input().press(screenOf({edge - 0.05f, -5, 0}));
     frames(1);
     engine().input().move(screenOf({edge - 0.05f, -7, 0}));

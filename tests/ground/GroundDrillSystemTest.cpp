@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/DefaultScene.h"
+#include "app/SceneLayout.h"
 #include "ground/Drill.h"
 #include "ground/MeshDrawer.h"
 #include "tests/support/GameFixture.h"
-
-using drill::DefaultSceneLayout;
 
 namespace {
 
@@ -40,7 +38,7 @@ protected:
 TEST_F(Digging, TheGroundIsDugUnderTheMiningCircleWithinTheRaysReach) {
     // The ground's face lies at z = groundZ; rays start 1 unit in front of the circle and
     // reach 30 units.
-    const float g = DefaultSceneLayout::groundZ;
+    const float g = session->layout().ground.z;
     struct Case {
         float drillZ;
         bool dug;
@@ -53,7 +51,7 @@ TEST_F(Digging, TheGroundIsDugUnderTheMiningCircleWithinTheRaysReach) {
 }
 
 TEST_F(Digging, CirclePointsOffTheGroundPaintNothingAndTheOthersStillDig) {
-    const float edge = DefaultSceneLayout::groundWidth / 2;
+    const float edge = session->layout().ground.width / 2;
     putDrill({edge - 0.1f, -10, 0});
     EXPECT_GT(dugNear(edge - 0.1f, -10, 0.5f), 10);
     EXPECT_EQ(dugNear(0, -10, 6.0f), 0);

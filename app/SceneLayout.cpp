@@ -1,0 +1,58 @@
+#include "app/SceneLayout.h"
+
+#include "data/config/ConfigReader.h"
+
+namespace drill {
+
+namespace {
+
+constexpr float kFar = 1e4f;
+
+void readLayout(ConfigReader::Object& o, SceneLayout& l) {
+    o.object("ground", [&](ConfigReader::Object& g) {
+        g.number("width", l.ground.width, NumberBound::Positive);
+        g.number("depth", l.ground.depth, NumberBound::Positive);
+        g.number("cell", l.ground.cell, NumberBound::Positive);
+        g.number("z", l.ground.z);
+        g.vec3("color", l.ground.color, 0.0f, 1.0f);
+    });
+    o.object("drill", [&](ConfigReader::Object& d) {
+        d.vec3("start", l.drill.start, -kFar, kFar);
+        d.number("bodyRadius", l.drill.bodyRadius, NumberBound::Positive);
+        d.number("bodyHeight", l.drill.bodyHeight, NumberBound::Positive);
+        d.number("miningCircleRadius", l.drill.miningCircleRadius, NumberBound::Positive);
+    });
+    o.number("brushRadius", l.brushRadius, NumberBound::Positive);
+    o.number("brushSpacing", l.brushSpacing, NumberBound::Positive);
+    o.number("pathPointRadius", l.pathPointRadius, NumberBound::Positive);
+    o.number("cursorMarkerRadius", l.cursorMarkerRadius, NumberBound::Positive);
+    o.object("camera", [&](ConfigReader::Object& c) {
+        c.number("fieldOfView", l.camera.fieldOfView, NumberBound::Positive);
+        c.number("distance", l.camera.distance, NumberBound::Positive);
+        c.number("belowDrill", l.camera.belowDrill);
+        c.number("damping", l.camera.damping, NumberBound::NonNegative);
+        c.vec3("background", l.camera.background, 0.0f, 1.0f);
+        c.number("referenceWidth", l.camera.referenceWidth, NumberBound::Positive);
+        c.number("referenceHeight", l.camera.referenceHeight, NumberBound::Positive);
+    });
+    if (l.ground.width / l.ground.cell > 20000.0f || l.ground.depth / l.ground.cell > 20000.0f)
+        o.fail("ground", "expected at most 20000 cells a side (cell too small for the size)");
+    if (l.camera.fieldOfView >= 180.0f)
+        o.fail("camera", "fieldOfView: expected a number of degrees below 180");
+}
+
+}  // namespace
+
+SceneLayout parseSceneLayout(const std::string& path, std::string_view text) {
+    SceneLayout layout;
+    ConfigReader::parse(path, text).read([&](auto& o) { readLayout(o, layout); });
+    return layout;
+}
+
+SceneLayout loadSceneLayout(const std::string& path) {
+    SceneLayout layout;
+    ConfigReader::open(path).read([&](auto& o) { readLayout(o, layout); });
+    return layout;
+}
+
+}  // namespace drill

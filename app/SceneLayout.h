@@ -1,0 +1,45 @@
+#pragma once
+// Where things stand in the default scene and how big they are: designer data, read from
+// assets/default_scene.json at start-up (a missing field keeps the value below).
+
+#include <string>
+#include <string_view>
+
+#include <glm/glm.hpp>
+
+namespace drill {
+
+struct SceneLayout {
+    struct Ground {
+        float width = 16.0f;  // the section spans x in [-width/2, width/2]
+        float depth = 64.0f;  // and y in [-depth, 0]
+        float cell = 0.1f;    // vertices lie no further apart than this
+        float z = 0.5f;       // the face lies just behind the drill's plane
+        glm::vec3 color{0.55f, 0.36f, 0.22f};
+    } ground;
+    struct Drill {
+        glm::vec3 start{0.0f, -1.0f, 0.0f};
+        float bodyRadius = 0.3f;  // the capsule that touches path points and ore
+        float bodyHeight = 1.2f;
+        float miningCircleRadius = 0.45f;  // the width of the tunnel is twice this
+    } drill;
+    float brushRadius = 0.2f;       // the path brush
+    float brushSpacing = 0.1f;      // between the sample points of the brush and the mining circle
+    float pathPointRadius = 0.25f;  // the trigger of a path point
+    float cursorMarkerRadius = 0.3f;  // the trigger of the cursor marker
+    struct Camera {
+        float fieldOfView = 60.0f;  // vertical, degrees, at the reference resolution
+        float distance = 20.0f;     // in front of the ground, along -z
+        float belowDrill = 3.0f;    // the view's centre lies this far below the drill
+        float damping = 0.15f;      // seconds for the follow gap to shrink to about a third
+        glm::vec3 background{0.52f, 0.74f, 0.92f};
+        float referenceWidth = 1080.0f;  // the resolution the scene was composed for
+        float referenceHeight = 1920.0f;
+    } camera;
+};
+
+// Throws ConfigError naming the file, the field and what was expected.
+SceneLayout loadSceneLayout(const std::string& path);
+SceneLayout parseSceneLayout(const std::string& path, std::string_view text);
+
+}  // namespace drill
