@@ -44,15 +44,11 @@ void readLayout(ConfigReader::Object& o, SceneLayout& l) {
 }  // namespace
 
 SceneLayout parseSceneLayout(const std::string& path, std::string_view text) {
-    SceneLayout layout;
-    ConfigReader::parse(path, text).read([&](auto& o) { readLayout(o, layout); });
-    return layout;
+    return ConfigReader::parse(path, text).into(readLayout);
 }
 
 SceneLayout loadSceneLayout(const std::string& path) {
-    SceneLayout layout;
-    ConfigReader::open(path).read([&](auto& o) { readLayout(o, layout); });
-    return layout;
+    return ConfigReader::open(path).into(readLayout);
 }
 
 }  // namespace drill

@@ -85,6 +85,13 @@ public:
 
     // Reads the top-level object and finishes it.
     void read(const std::function<void(Object&)>& readRoot) const;
+    // Reads the whole document into a new T (starting from T's defaults).
+    template <class T>
+    T into(void (*readRoot)(Object&, T&)) const {
+        T value;
+        read([&](Object& o) { readRoot(o, value); });
+        return value;
+    }
 
     const std::string& file() const { return file_; }
 

@@ -22,15 +22,11 @@ void readSettings(ConfigReader::Object& o, DrillJumpingSettings& s) {
 }  // namespace
 
 DrillJumpingSettings parseDrillJumpingSettings(const std::string& path, std::string_view text) {
-    DrillJumpingSettings settings;
-    ConfigReader::parse(path, text).read([&](auto& o) { readSettings(o, settings); });
-    return settings;
+    return ConfigReader::parse(path, text).into(readSettings);
 }
 
 DrillJumpingSettings loadDrillJumpingSettings(const std::string& path) {
-    DrillJumpingSettings settings;
-    ConfigReader::open(path).read([&](auto& o) { readSettings(o, settings); });
-    return settings;
+    return ConfigReader::open(path).into(readSettings);
 }
 
 }  // namespace drill

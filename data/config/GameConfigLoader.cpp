@@ -90,15 +90,11 @@ void readConfig(Object& o, GameConfig& c) {
 }  // namespace
 
 GameConfig parseGameConfig(const std::string& path, std::string_view text) {
-    GameConfig config;
-    ConfigReader::parse(path, text).read([&](Object& o) { readConfig(o, config); });
-    return config;
+    return ConfigReader::parse(path, text).into(readConfig);
 }
 
 GameConfig loadGameConfig(const std::string& path) {
-    GameConfig config;
-    ConfigReader::open(path).read([&](Object& o) { readConfig(o, config); });
-    return config;
+    return ConfigReader::open(path).into(readConfig);
 }
 
 }  // namespace drill

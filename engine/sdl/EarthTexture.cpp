@@ -14,8 +14,8 @@ constexpr GLsizei kSize = 1024;
 std::string EarthTexture::bake(GLuint fullScreenVao) {
     release();
     ShaderProgram program;
-    if (std::string error =
-            program.build("earth bake", shaders::kFullScreenVertex, shaders::kEarthBakeFragment);
+    if (std::string error = program.build("earth bake", shaders::kFullScreenVertex,
+                                          shaders::kEarthBakeFragment.c_str());
         !error.empty())
         return error;
     glGenTextures(1, &texture_);

@@ -52,7 +52,7 @@ std::string Renderer::start(const RendererOptions& options) {
     started_ = true;  // so that stop() releases whatever was made before a failure
     glGenVertexArrays(1, &emptyVao_);
     std::string error =
-        groundShader_->build("ground", shaders::kMeshVertex, shaders::kGroundFragment);
+        groundShader_->build("ground", shaders::kMeshVertex, shaders::kGroundFragment.c_str());
     if (error.empty())
         error = litShader_->build("lit", shaders::kMeshVertex, shaders::kLitFragment);
     if (error.empty())

@@ -1,6 +1,20 @@
 #include "engine/sdl/Shaders.h"
 
+#include <string>
+
 namespace engine::shaders {
+
+namespace {
+// A cheap 2D hash in [0, 1), shared by the ground and the earth bake so both draw the same
+// grain; it opens both bodies.
+const char* const kHash = R"(
+float hash(vec2 p) {
+    p = fract(p * vec2(123.34, 456.21));
+    p += dot(p, p + 45.32);
+    return fract(p.x * p.y);
+}
+)";
+}  // namespace
 
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -17,7 +31,7 @@ void main() {
 }
 )";
 
-const char* const kGroundFragment = R"(
+const std::string kGroundFragment = std::string(kHash) + R"(
 in vec3 vWorld;
 in vec4 vColor;
 uniform sampler2D uEarth;
@@ -30,11 +44,6 @@ uniform float uTime;
 uniform float uAlpha;
 out vec4 fragColor;
 
-float hash(vec2 p) {
-    p = fract(p * vec2(123.34, 456.21));
-    p += dot(p, p + 45.32);
-    return fract(p.x * p.y);
-}
 float noise(vec2 p) {
     vec2 i = floor(p);
     vec2 f = fract(p);
@@ -133,15 +142,10 @@ void main() {
 
 // Every noise here repeats over the tile (lattice coordinates wrap at `period`), so the
 // tile joins its neighbours without a seam.
-const char* const kEarthBakeFragment = R"(
+const std::string kEarthBakeFragment = std::string(kHash) + R"(
 in vec2 vUv;
 out vec4 fragColor;
 
-float hash(vec2 p) {
-    p = fract(p * vec2(123.34, 456.21));
-    p += dot(p, p + 45.32);
-    return fract(p.x * p.y);
-}
 float hashp(vec2 i, vec2 period) { return hash(mod(i, period)); }
 vec2 hash2p(vec2 i, vec2 period) {
     vec2 w = mod(i, period);
