@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/SceneBuilding.h"
 #include "app/SceneLayout.h"
 #include "data/config/DrillJumpingSettings.h"
 #include "data/config/GameConfig.h"
@@ -48,26 +49,9 @@ namespace {
 
 using engine::GameObject;
 using engine::Scene;
-
-engine::Material flat(std::string name, glm::vec4 color) {
-    engine::Material m;
-    m.name = std::move(name);
-    m.color = color;
-    return m;
-}
-
-GameObject& meshObject(Scene& scene, const std::string& name, GameObject* parent,
-                       std::shared_ptr<engine::Mesh> mesh, engine::Material material) {
-    GameObject& o = scene.createObject(name, parent);
-    o.addComponent<engine::MeshFilter>(std::move(mesh));
-    o.addComponent<engine::MeshRenderer>(std::move(material));
-    return o;
-}
-
-template <class T>
-T& addSystem(Scene& scene, GameObject& state, const char* name) {
-    return scene.createObject(name, &state).addComponent<T>();
-}
+using scene::addSystem;
+using scene::flat;
+using scene::meshObject;
 
 GameObject& buildGround(Scene& scene, const GameConfig& config, const SceneLayout::Ground& g,
                         MineableGround*& section) {
