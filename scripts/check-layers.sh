@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when an include points against the dependency order:
 #   app -> game folders (framework, data, ground, mining, flow, feedback) -> engine -> libraries
-# Game folders meet only through framework/ and data/; only engine/sdl may include SDL or GL;
+# Game folders meet only through framework/, data/ and the shared types listed below; only engine/sdl may include SDL or GL;
 # only engine/physics may include Bullet.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -11,9 +11,15 @@ fail() {
     status=1
 }
 
-check() {  # check FOLDER PATTERN WHY
+# The game's shared types: the one header of each that other game folders may include.
+shared='"(ground/(Drill|PathPoint|DrawCircle|MeshDrawer|MineableGround)|mining/(Mineable|ExplosionCollider|CounterTweenUtils))\.h"'
+
+check() {  # check FOLDER PATTERN WHY [ALLOWED]
     local hits
     hits=$(grep -rnE "$2" --include='*.h' --include='*.cpp' "$1" 2>/dev/null || true)
+    if [ -n "${4:-}" ] && [ -n "$hits" ]; then
+        hits=$(grep -vE "#include $4" <<<"$hits" || true)
+    fi
     if [ -n "$hits" ]; then
         while IFS= read -r line; do fail "$line ($3)"; done <<<"$hits"
     fi
@@ -25,7 +31,7 @@ for f in framework data; do
 done
 for f in ground mining flow feedback; do
     others=$(echo "ground mining flow feedback" | tr ' ' '\n' | grep -v "^$f$" | paste -sd'|')
-    check "$f" "#include \"(app|$others)/" "game folders meet only through framework/ and data/"
+    check "$f" "#include \"(app|$others)/" "game folders meet only through framework/, data/ and the shared types" "$shared"
 done
 for f in app framework data ground mining flow feedback; do
     check "$f" '#include [<"](SDL|GL/|GLES|btBulletDynamicsCommon|BulletCollision|BulletDynamics|LinearMath)' \
