@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <map>
 #include <regex>
 
 #include <CLI/CLI.hpp>
@@ -59,6 +60,26 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     app.add_flag("--print-save", o.printSave, "Print the stored player record as JSON and exit");
     app.add_option("--screenshot", o.screenshot,
                    "Render, write a PNG to this file after --seconds and exit");
+    SimulationOptions sim;
+    auto* simulateOpt =
+        app.add_option("--simulate", sim.digs,
+                       "Let the balancing bot play N digs headless and write the economy to --out")
+            ->check(CLI::Range(1, 1000000));
+    const std::map<std::string, RoutePolicy> routes{{"down", RoutePolicy::StraightDown},
+                                                    {"ore", RoutePolicy::NearestOre}};
+    app.add_option("--route", sim.route, "The bot's route: down or ore (default ore)")
+        ->transform(CLI::CheckedTransformer(routes, CLI::ignore_case));
+    const std::map<std::string, UpgradeRule> rules{{"cheapest", UpgradeRule::Cheapest}};
+    app.add_option("--upgrades", sim.upgrades,
+                   "The bot's upgrade rule: cheapest (buy the cheapest affordable next level, "
+                   "repeat)")
+        ->transform(CLI::CheckedTransformer(rules, CLI::ignore_case));
+    auto* outOpt = app.add_option("--out", sim.outDir,
+                                  "Folder of the simulation's CSV, plot and log (default ./sim)");
+    auto* jobsOpt = app.add_option("--jobs", sim.jobs,
+                                   "Seeds played side by side as separate processes, from "
+                                   "--seed on (default 1)")
+                        ->check(CLI::Range(1, 256));
     try {
         app.parse(argc, argv);
         if (*sizeOpt) {
@@ -69,6 +90,16 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
         if (*secondsOpt) o.seconds = seconds;
         if (!o.scenario.empty() && !o.headless && o.screenshot.empty())
             throw CLI::ValidationError("--scenario", "needs --headless or --screenshot");
+        if (*simulateOpt) {
+            if (!o.scenario.empty() || !o.screenshot.empty() || o.printSave)
+                throw CLI::ValidationError("--simulate",
+                                           "plays on its own; drop --scenario, --screenshot "
+                                           "and --print-save");
+            if (sim.outDir.empty()) throw CLI::ValidationError("--out", "needs a folder");
+            o.simulate = sim;
+        } else if (*outOpt || *jobsOpt) {
+            throw CLI::ValidationError(*outOpt ? "--out" : "--jobs", "needs --simulate N");
+        }
     } catch (const CLI::CallForHelp&) {
         std::fputs(app.help().c_str(), stdout);
         return {std::nullopt, 0};

@@ -1,0 +1,257 @@
+#include "app/sim/EconomyPlot.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#ifdef DRILL_HAS_PLPLOT
+#include <plplot.h>
+#endif
+
+namespace drill {
+
+namespace fs = std::filesystem;
+
+#ifdef DRILL_HAS_PLPLOT
+
+namespace {
+
+// Palette (PLplot's colour map 0): 0 the page, 1 ink, then the series.
+enum Colour { Page = 0, Ink = 1, Blue = 2, Orange = 3, Green = 4, Red = 5, Purple = 6, Faint = 7 };
+
+void setPalette() {
+    plscol0(Page, 255, 255, 255);
+    plscol0(Ink, 30, 30, 30);
+    plscol0(Blue, 31, 119, 180);
+    plscol0(Orange, 230, 126, 34);
+    plscol0(Green, 44, 160, 44);
+    plscol0(Red, 214, 39, 40);
+    plscol0(Purple, 148, 103, 189);
+    plscol0(Faint, 175, 190, 210);
+}
+
+bool hasDevice(const char* name) {
+    const char** menus = nullptr;
+    const char** devices = nullptr;
+    int count = 0;
+    plgDevs(&menus, &devices, &count);
+    for (int i = 0; i < count; ++i)
+        if (std::strcmp(devices[i], name) == 0) return true;
+    return false;
+}
+
+// One page into one file. PLplot ends the process on some errors of its own, so everything
+// it could stumble on (the driver, the file) is checked first.
+template <class Draw>
+void drawPage(const char* device, const fs::path& file, const Draw& draw) {
+    if (!hasDevice(device))
+        throw std::runtime_error(
+            fmt::format("PLplot has no '{}' driver (install plplot-driver-cairo)", device));
+    {
+        std::ofstream probe(file, std::ios::binary);
+        if (!probe) throw std::runtime_error("cannot write " + file.string());
+    }
+    plsdev(device);
+    plsfnam(file.c_str());
+    plspage(96, 96, 1600, 1200, 0, 0);
+    setPalette();
+    plinit();
+    pladv(0);
+    plschr(0, 0.9);
+    draw();
+    plend();
+}
+
+struct Series {
+    std::vector<PLFLT> x, y;
+    Colour colour = Blue;
+    PLFLT width = 2.0;
+    std::string label;  // none: not in the legend
+};
+
+struct Panel {
+    PLFLT top, bottom;  // viewport, fractions of the page's height
+    std::string yLabel;
+    std::vector<Series> series;
+    bool xLabels = false;  // only the lowest panel numbers the digs
+    PLFLT yMax = 0;        // 0: from the data
+};
+
+void drawPanel(const Panel& panel, PLFLT xMin, PLFLT xMax) {
+    PLFLT yMax = panel.yMax;
+    for (const Series& s : panel.series)
+        for (PLFLT v : s.y) yMax = std::max(yMax, v);
+    yMax = yMax <= 0 ? 1 : yMax * 1.08;
+
+    plvpor(0.08, 0.80, panel.bottom, panel.top);
+    plwind(xMin, xMax, 0, yMax);
+    plcol0(Faint);
+    plwidth(0.5);
+    plbox("g", 0, 0, "g", 0, 0);
+    plcol0(Ink);
+    plwidth(1.0);
+    plbox(panel.xLabels ? "bcnst" : "bcst", 0, 0, "bcnstv", 0, 0);
+    plmtex("l", 4.5, 0.5, 0.5, panel.yLabel.c_str());
+    if (panel.xLabels) plmtex("b", 2.8, 0.5, 0.5, "dig");
+
+    std::vector<PLINT> options, colours, styles;
+    std::vector<PLFLT> widths;
+    std::vector<const char*> texts;
+    for (const Series& s : panel.series) {
+        plcol0(s.colour);
+        plwidth(s.width);
+        plline(static_cast<PLINT>(s.x.size()), s.x.data(), s.y.data());
+        if (s.label.empty()) continue;
+        options.push_back(PL_LEGEND_LINE);
+        colours.push_back(s.colour);
+        styles.push_back(1);
+        widths.push_back(s.width + 1);
+        texts.push_back(s.label.c_str());
+    }
+    plwidth(1.0);
+    if (texts.empty()) return;
+    PLFLT legendWidth = 0, legendHeight = 0;
+    const auto n = static_cast<PLINT>(texts.size());
+    plcol0(Ink);
+    pllegend(&legendWidth, &legendHeight, PL_LEGEND_BACKGROUND,
+             PL_POSITION_RIGHT | PL_POSITION_TOP | PL_POSITION_OUTSIDE, 0.02, 0.0, 0.06, Page, Ink,
+             1, 0, 0, n, options.data(), 1.0, 0.9, 2.0, 0.0, colours.data(), texts.data(), nullptr,
+             nullptr, nullptr, nullptr, colours.data(), styles.data(), widths.data(), nullptr,
+             nullptr, nullptr, nullptr);
+}
+
+// Levels change between digs: draw them as steps.
+Series steps(const std::vector<DigRecord>& digs, const std::function<PLFLT(const DigRecord&)>& f) {
+    Series s;
+    for (const DigRecord& r : digs) {
+        s.x.push_back(r.dig - 0.5);
+        s.y.push_back(f(r));
+        s.x.push_back(r.dig + 0.5);
+        s.y.push_back(f(r));
+    }
+    return s;
+}
+
+Series line(const std::vector<DigRecord>& digs, const std::function<PLFLT(const DigRecord&)>& f) {
+    Series s;
+    for (const DigRecord& r : digs) {
+        s.x.push_back(r.dig);
+        s.y.push_back(f(r));
+    }
+    return s;
+}
+
+void drawBoth(const fs::path& base, const std::string& title, const std::vector<Panel>& panels,
+              PLFLT xMin, PLFLT xMax) {
+    for (const auto& [device, extension] : {std::pair{"pngcairo", ".png"}, {"svgcairo", ".svg"}}) {
+        fs::path file = base;
+        file += extension;
+        drawPage(device, file, [&] {
+            for (const Panel& p : panels) drawPanel(p, xMin, xMax);
+            plvpor(0.08, 0.80, 0.08, panels.front().top);
+            plcol0(Ink);
+            plschr(0, 1.2);
+            plmtex("t", 1.5, 0.5, 0.5, title.c_str());
+            plschr(0, 0.9);
+        });
+    }
+}
+
+}  // namespace
+
+void writeEconomyPlot(const std::vector<DigRecord>& digs, const UpgradeTables& tables,
+                      const std::string& title, const fs::path& base) {
+    if (digs.empty()) throw std::runtime_error("no digs to plot");
+    Panel money{0.93, 0.68, "money", {}};
+    Series after = line(digs, [](const DigRecord& r) { return PLFLT(r.money); });
+    after.label = "wallet after the dig";
+    after.colour = Blue;
+    Series earned = line(digs, [](const DigRecord& r) { return PLFLT(r.earned); });
+    earned.label = "earned in the dig";
+    earned.colour = Orange;
+    money.series = {after, earned};
+
+    Panel depth{0.62, 0.37, "depth reached", {}};
+    Series d = line(digs, [](const DigRecord& r) { return PLFLT(r.depth); });
+    d.colour = Green;
+    d.label = "deepest point";
+    depth.series = {d};
+
+    Panel levels{0.31, 0.06, "upgrade level", {}};
+    levels.xLabels = true;
+    const Colour colours[] = {Blue, Red, Purple};
+    for (UpgradeType type : kUpgradeTypes) {
+        const auto k = static_cast<std::size_t>(type);
+        Series s = steps(digs, [k](const DigRecord& r) { return PLFLT(r.levels[k]); });
+        s.colour = colours[k];
+        const int size = tables[k] ? static_cast<int>(tables[k]->size()) : 0;
+        s.label = fmt::format("{} (max {})", upgradeTypeName(type), size);
+        levels.series.push_back(std::move(s));
+        levels.yMax = std::max<PLFLT>(levels.yMax, size);
+    }
+    drawBoth(base, title, {money, depth, levels}, 0.5, digs.back().dig + 0.5);
+}
+
+void writeSpreadPlot(const std::vector<SeedRun>& runs, const std::string& title,
+                     const fs::path& base) {
+    std::size_t longest = 0;
+    for (const SeedRun& run : runs) longest = std::max(longest, run.digs.size());
+    if (longest == 0) throw std::runtime_error("no digs to plot");
+
+    // Each seed as a faint line, the median over the seeds bold.
+    auto panel = [&](PLFLT top, PLFLT bottom, const char* label, Colour colour,
+                     const std::function<PLFLT(const DigRecord&)>& f) {
+        Panel p{top, bottom, label, {}};
+        for (const SeedRun& run : runs) {
+            Series s = line(run.digs, f);
+            s.colour = Faint;
+            s.width = 1.0;
+            p.series.push_back(std::move(s));
+        }
+        Series median;
+        median.colour = colour;
+        median.width = 2.5;
+        median.label = fmt::format("median of {} seeds", runs.size());
+        for (std::size_t i = 0; i < longest; ++i) {
+            std::vector<PLFLT> values;
+            for (const SeedRun& run : runs)
+                if (i < run.digs.size()) values.push_back(f(run.digs[i]));
+            std::sort(values.begin(), values.end());
+            const std::size_t n = values.size();
+            median.x.push_back(static_cast<PLFLT>(i + 1));
+            median.y.push_back(n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+        }
+        p.series.push_back(std::move(median));
+        return p;
+    };
+    Panel money = panel(0.93, 0.68, "wallet after the dig", Blue,
+                        [](const DigRecord& r) { return PLFLT(r.money); });
+    Panel depth = panel(0.62, 0.37, "depth reached", Green,
+                        [](const DigRecord& r) { return PLFLT(r.depth); });
+    Panel levels = panel(0.31, 0.06, "levels owned (all three)", Purple, [](const DigRecord& r) {
+        return PLFLT(r.levels[0] + r.levels[1] + r.levels[2]);
+    });
+    levels.xLabels = true;
+    drawBoth(base, title, {money, depth, levels}, 0.5, static_cast<PLFLT>(longest) + 0.5);
+}
+
+#else
+
+void writeEconomyPlot(const std::vector<DigRecord>&, const UpgradeTables&, const std::string&,
+                      const fs::path&) {
+    throw std::runtime_error("this build has no plotting library (PLplot)");
+}
+
+void writeSpreadPlot(const std::vector<SeedRun>&, const std::string&, const fs::path&) {
+    throw std::runtime_error("this build has no plotting library (PLplot)");
+}
+
+#endif
+
+}  // namespace drill
