@@ -15,7 +15,7 @@ namespace drill {
 namespace {
 
 const char* const kLevelColumns[] = {"lifetime_level", "mining_level", "explosion_radius_level"};
-constexpr int kFixedColumns = 9;  // dig, depth, earned, money, three levels, game_seconds
+constexpr int kFixedColumns = 8;  // dig, depth, earned, money, three levels, game_seconds
 
 std::vector<std::string> splitCommas(const std::string& line) {
     std::vector<std::string> cells;

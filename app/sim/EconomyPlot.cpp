@@ -37,9 +37,12 @@ void setPalette() {
 }
 
 bool hasDevice(const char* name) {
-    const char** menus = nullptr;
-    const char** devices = nullptr;
-    int count = 0;
+    // The caller owns the arrays; the count goes in as their size and comes back as the number
+    // of drivers.
+    std::array<const char*, 128> menuArray{}, deviceArray{};
+    const char** menus = menuArray.data();
+    const char** devices = deviceArray.data();
+    int count = static_cast<int>(deviceArray.size());
     plgDevs(&menus, &devices, &count);
     for (int i = 0; i < count; ++i)
         if (std::strcmp(devices[i], name) == 0) return true;
@@ -63,7 +66,7 @@ void drawPage(const char* device, const fs::path& file, const Draw& draw) {
     setPalette();
     plinit();
     pladv(0);
-    plschr(0, 0.9);
+    plschr(0, 0.75);
     draw();
     plend();
 }
@@ -87,9 +90,9 @@ void drawPanel(const Panel& panel, PLFLT xMin, PLFLT xMax) {
     PLFLT yMax = panel.yMax;
     for (const Series& s : panel.series)
         for (PLFLT v : s.y) yMax = std::max(yMax, v);
-    yMax = yMax <= 0 ? 1 : yMax * 1.08;
+    yMax = yMax <= 0 ? 1 : yMax * 1.25;  // room for the legend, one row above the lines
 
-    plvpor(0.08, 0.80, panel.bottom, panel.top);
+    plvpor(0.08, 0.97, panel.bottom, panel.top);
     plwind(xMin, xMax, 0, yMax);
     plcol0(Faint);
     plwidth(0.5);
@@ -98,7 +101,7 @@ void drawPanel(const Panel& panel, PLFLT xMin, PLFLT xMax) {
     plwidth(1.0);
     plbox(panel.xLabels ? "bcnst" : "bcst", 0, 0, "bcnstv", 0, 0);
     plmtex("l", 4.5, 0.5, 0.5, panel.yLabel.c_str());
-    if (panel.xLabels) plmtex("b", 2.8, 0.5, 0.5, "dig");
+    if (panel.xLabels) plmtex("b", 3.0, 0.5, 0.5, "dig");
 
     std::vector<PLINT> options, colours, styles;
     std::vector<PLFLT> widths;
@@ -119,9 +122,9 @@ void drawPanel(const Panel& panel, PLFLT xMin, PLFLT xMax) {
     PLFLT legendWidth = 0, legendHeight = 0;
     const auto n = static_cast<PLINT>(texts.size());
     plcol0(Ink);
-    pllegend(&legendWidth, &legendHeight, PL_LEGEND_BACKGROUND,
-             PL_POSITION_RIGHT | PL_POSITION_TOP | PL_POSITION_OUTSIDE, 0.02, 0.0, 0.06, Page, Ink,
-             1, 0, 0, n, options.data(), 1.0, 0.9, 2.0, 0.0, colours.data(), texts.data(), nullptr,
+    pllegend(&legendWidth, &legendHeight, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
+             PL_POSITION_LEFT | PL_POSITION_TOP | PL_POSITION_INSIDE, 0.01, 0.03, 0.04, Page, Ink,
+             1, 1, n, n, options.data(), 0.8, 0.8, 1.8, 0.0, colours.data(), texts.data(), nullptr,
              nullptr, nullptr, nullptr, colours.data(), styles.data(), widths.data(), nullptr,
              nullptr, nullptr, nullptr);
 }
@@ -154,11 +157,11 @@ void drawBoth(const fs::path& base, const std::string& title, const std::vector<
         file += extension;
         drawPage(device, file, [&] {
             for (const Panel& p : panels) drawPanel(p, xMin, xMax);
-            plvpor(0.08, 0.80, 0.08, panels.front().top);
+            plvpor(0.08, 0.97, 0.08, panels.front().top);
             plcol0(Ink);
-            plschr(0, 1.2);
-            plmtex("t", 1.5, 0.5, 0.5, title.c_str());
-            plschr(0, 0.9);
+            plschr(0, 1.0);
+            plmtex("t", 1.2, 0.5, 0.5, title.c_str());
+            plschr(0, 0.75);
         });
     }
 }
@@ -168,7 +171,7 @@ void drawBoth(const fs::path& base, const std::string& title, const std::vector<
 void writeEconomyPlot(const std::vector<DigRecord>& digs, const UpgradeTables& tables,
                       const std::string& title, const fs::path& base) {
     if (digs.empty()) throw std::runtime_error("no digs to plot");
-    Panel money{0.93, 0.68, "money", {}};
+    Panel money{0.94, 0.70, "money", {}};
     Series after = line(digs, [](const DigRecord& r) { return PLFLT(r.money); });
     after.label = "wallet after the dig";
     after.colour = Blue;
@@ -177,13 +180,13 @@ void writeEconomyPlot(const std::vector<DigRecord>& digs, const UpgradeTables& t
     earned.colour = Orange;
     money.series = {after, earned};
 
-    Panel depth{0.62, 0.37, "depth reached", {}};
+    Panel depth{0.65, 0.41, "depth reached", {}};
     Series d = line(digs, [](const DigRecord& r) { return PLFLT(r.depth); });
     d.colour = Green;
     d.label = "deepest point";
     depth.series = {d};
 
-    Panel levels{0.31, 0.06, "upgrade level", {}};
+    Panel levels{0.36, 0.12, "upgrade level", {}};
     levels.xLabels = true;
     const Colour colours[] = {Blue, Red, Purple};
     for (UpgradeType type : kUpgradeTypes) {
@@ -191,10 +194,11 @@ void writeEconomyPlot(const std::vector<DigRecord>& digs, const UpgradeTables& t
         Series s = steps(digs, [k](const DigRecord& r) { return PLFLT(r.levels[k]); });
         s.colour = colours[k];
         const int size = tables[k] ? static_cast<int>(tables[k]->size()) : 0;
-        s.label = fmt::format("{} (max {})", upgradeTypeName(type), size);
+        s.label = upgradeTypeName(type);
         levels.series.push_back(std::move(s));
         levels.yMax = std::max<PLFLT>(levels.yMax, size);
     }
+    levels.yLabel = fmt::format("upgrade level (of {})", levels.yMax);
     drawBoth(base, title, {money, depth, levels}, 0.5, digs.back().dig + 0.5);
 }
 
@@ -230,11 +234,11 @@ void writeSpreadPlot(const std::vector<SeedRun>& runs, const std::string& title,
         p.series.push_back(std::move(median));
         return p;
     };
-    Panel money = panel(0.93, 0.68, "wallet after the dig", Blue,
+    Panel money = panel(0.94, 0.70, "wallet after the dig", Blue,
                         [](const DigRecord& r) { return PLFLT(r.money); });
-    Panel depth = panel(0.62, 0.37, "depth reached", Green,
+    Panel depth = panel(0.65, 0.41, "depth reached", Green,
                         [](const DigRecord& r) { return PLFLT(r.depth); });
-    Panel levels = panel(0.31, 0.06, "levels owned (all three)", Purple, [](const DigRecord& r) {
+    Panel levels = panel(0.36, 0.12, "levels owned (all three)", Purple, [](const DigRecord& r) {
         return PLFLT(r.levels[0] + r.levels[1] + r.levels[2]);
     });
     levels.xLabels = true;
