@@ -12,10 +12,7 @@
 #include "engine/ui/UI.h"
 #include "framework/Bootstrap.h"
 #include "ground/Drill.h"
-#if __has_include("mining/Mineable.h")
 #include "mining/Mineable.h"
-#define DRILL_BOT_SEES_ORE 1
-#endif
 
 namespace drill {
 
@@ -112,11 +109,9 @@ glm::vec2 Bot::drillPoint() const {
 
 std::vector<glm::vec2> Bot::orePieces() const {
     std::vector<glm::vec2> pieces;
-#ifdef DRILL_BOT_SEES_ORE
     for (const Mineable* piece : game().mineables)
         if (piece && piece->Health > 0 && piece->gameObject().activeInHierarchy())
             pieces.emplace_back(piece->transform().position());
-#endif
     return pieces;
 }
 
