@@ -1,6 +1,6 @@
 #include <cstdio>
-#include <map>
 #include <regex>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -65,15 +65,22 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
         app.add_option("--simulate", sim.digs,
                        "Let the balancing bot play N digs headless and write the economy to --out")
             ->check(CLI::Range(1, 1000000));
-    const std::map<std::string, RoutePolicy> routes{{"down", RoutePolicy::StraightDown},
-                                                    {"ore", RoutePolicy::NearestOre}};
-    app.add_option("--route", sim.route, "The bot's route: down or ore (default ore)")
-        ->transform(CLI::CheckedTransformer(routes, CLI::ignore_case));
-    const std::map<std::string, UpgradeRule> rules{{"cheapest", UpgradeRule::Cheapest}};
-    app.add_option("--upgrades", sim.upgrades,
+    std::string route = "ore", rule = "cheapest";
+    auto oneOf = [](std::vector<std::string> names) {
+        return [names](const std::string& text) -> std::string {
+            for (const std::string& n : names)
+                if (n == text) return {};
+            std::string expected;
+            for (const std::string& n : names) expected += (expected.empty() ? "" : " or ") + n;
+            return "expected " + expected + ", got '" + text + "'";
+        };
+    };
+    app.add_option("--route", route, "The bot's route: down or ore (default ore)")
+        ->check(oneOf({"down", "ore"}), "down|ore");
+    app.add_option("--upgrades", rule,
                    "The bot's upgrade rule: cheapest (buy the cheapest affordable next level, "
                    "repeat)")
-        ->transform(CLI::CheckedTransformer(rules, CLI::ignore_case));
+        ->check(oneOf({"cheapest"}), "cheapest");
     auto* outOpt = app.add_option("--out", sim.outDir,
                                   "Folder of the simulation's CSV, plot and log (default ./sim)");
     auto* jobsOpt = app.add_option("--jobs", sim.jobs,
@@ -96,6 +103,8 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
                                            "plays on its own; drop --scenario, --screenshot "
                                            "and --print-save");
             if (sim.outDir.empty()) throw CLI::ValidationError("--out", "needs a folder");
+            sim.route = route == "down" ? RoutePolicy::StraightDown : RoutePolicy::NearestOre;
+            sim.upgrades = UpgradeRule::Cheapest;
             o.simulate = sim;
         } else if (*outOpt || *jobsOpt) {
             throw CLI::ValidationError(*outOpt ? "--out" : "--jobs", "needs --simulate N");
