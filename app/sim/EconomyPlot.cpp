@@ -191,7 +191,10 @@ void writeEconomyPlot(const std::vector<DigRecord>& digs, const UpgradeTables& t
     const Colour colours[] = {Blue, Red, Purple};
     for (UpgradeType type : kUpgradeTypes) {
         const auto k = static_cast<std::size_t>(type);
-        Series s = steps(digs, [k](const DigRecord& r) { return PLFLT(r.levels[k]); });
+        // Kinds at the same level would hide each other: each is drawn a hair apart.
+        const PLFLT apart = (static_cast<PLFLT>(k) - 1) * 0.08;
+        Series s =
+            steps(digs, [k, apart](const DigRecord& r) { return PLFLT(r.levels[k]) + apart; });
         s.colour = colours[k];
         const int size = tables[k] ? static_cast<int>(tables[k]->size()) : 0;
         s.label = upgradeTypeName(type);
