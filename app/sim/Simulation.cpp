@@ -130,6 +130,7 @@ int runSimulation(const AppOptions& options, const std::string& programPath) {
 
     e.clock().useFixedFrames(1.0f / 60.0f);
     session.start();
+    progress.update(0);
     long long frames = 0;
     while (!bot.finished()) {
         bot.beforeFrame();
