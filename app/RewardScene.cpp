@@ -89,6 +89,9 @@ void buildOreCostUI(Scene& scene, const GameConfig& config, const SceneLayout::T
     const engine::Rect ok{t.sheet.x + t.ok.x, t.sheet.y + t.ok.y, t.ok.width, t.ok.height};
     GameObject& okObject = scene.createObject("OK", &content);
     ui.okButton = &okObject.addComponent<engine::Button>(ok);
+    auto& okLook = okObject.addComponent<engine::Image>(ok);
+    okLook.sprite = "button";
+    okLook.color = glm::vec4(t.okColor, 1);
     label(scene, "Label", okObject, {0, 0, ok.width, ok.height}, t.fontSize, t.textColor).text =
         "OK";
     const engine::Rect close{t.sheet.x + t.cross.x, t.sheet.y + t.cross.y, t.cross.width,

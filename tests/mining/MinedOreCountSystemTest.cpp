@@ -95,8 +95,13 @@ TEST_F(OreTally, PricesEachMinedKindOnItsOwnRowAndRecordsThePrices) {
          {20, 20},
          9},
         {"nothing mined", true, {}, {}, {}, {}, 0},
-        {"a fractional price is shown truncated", true, {{0, 2.5f}}, {3}, {{"3", "7", "ore_coal"}},
-         {7.5f}, 3},
+        {"a fractional price is shown truncated",
+         true,
+         {{0, 2.5f}},
+         {3},
+         {{"3", "7", "ore_coal"}},
+         {7.5f},
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -23,6 +23,7 @@ protected:
         GameFixture::SetUp();
         start();
         player().wallet.OnMoneyChange.add([this] { ++walletChanges; });
+        drill::Bootstrap::Instance()->SaveEvent.add([this] { ++saves; });
     }
 
     drill::PlayerData& player() { return *drill::Bootstrap::Instance()->PlayerData(); }
@@ -39,19 +40,15 @@ protected:
         return out;
     }
     std::string moneyText() { return ui().moneyText->text; }
-    int saves() {
-        int n = 0;
-        for (const std::string& line : log->lines())
-            if (line.find("Reward:") != std::string::npos) ++n;
-        return n;
-    }
 
     int walletChanges = 0;
+    int saves = 0;
 };
 
 TEST_F(RewardAnimation, FifteenAndFortyWithAHundredInTheWallet) {
     player().wallet.SetMoney(100);
     player().oreRewards = {15, 40};
+    saves = 0;
     enterTapToPlay();
     EXPECT_EQ(labels(), std::vector<std::string>{"15"});
     seconds(0.1);
@@ -60,10 +57,12 @@ TEST_F(RewardAnimation, FifteenAndFortyWithAHundredInTheWallet) {
     EXPECT_EQ(labels(), (std::vector<std::string>{"15", "40"}));
     EXPECT_EQ(player().wallet.CurrentMoney(), 100);
     EXPECT_EQ(player().oreRewards.size(), 2u);
+    EXPECT_EQ(saves, 0);
 
     seconds(0.15);  // 0.45 s: credited, emptied and saved; the counter is on its way
     EXPECT_EQ(player().wallet.CurrentMoney(), 155);
     EXPECT_TRUE(player().oreRewards.empty());
+    EXPECT_EQ(saves, 1);
     EXPECT_TRUE(log->contains("Reward: 55 credited for 2 ore kinds, money 100 -> 155"));
     const int counting = std::stoi(moneyText());
     EXPECT_GT(counting, 100);
@@ -96,13 +95,13 @@ TEST_F(RewardAnimation, PaysTheTruncatedPricesAndAlwaysCreditsAndSaves) {
         player().wallet.SetMoney(10);
         player().oreRewards = c.rewards;
         walletChanges = 0;
-        const int savesBefore = saves();
+        saves = 0;
         enterTapToPlay();
         seconds(0.1 + 0.2 * static_cast<double>(c.rewards.size()));
         EXPECT_EQ(labels(), c.labels);
         EXPECT_EQ(player().wallet.CurrentMoney(), 10 + c.gain);
         EXPECT_EQ(walletChanges, 1) << "credited once, even with nothing to credit";
-        EXPECT_EQ(saves(), savesBefore + 1);
+        EXPECT_EQ(saves, 1);
         EXPECT_TRUE(player().oreRewards.empty());
     }
 }
