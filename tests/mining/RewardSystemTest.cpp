@@ -10,6 +10,7 @@
 
 #include "data/records/PlayerData.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
 #include "framework/UIManager.h"
 #include "mining/MoneyUI.h"
 #include "mining/RewardMoney.h"
@@ -51,6 +52,13 @@ TEST_F(RewardAnimation, FifteenAndFortyWithAHundredInTheWallet) {
     saves = 0;
     enterTapToPlay();
     EXPECT_EQ(labels(), std::vector<std::string>{"15"});
+    engine::Widget& first = *ui().gameObject()
+                                 .getComponentInChildren<drill::RewardMoney>()
+                                 ->gameObject()
+                                 .getComponent<engine::Widget>();
+    const glm::vec2 target = ui().moneyText->worldRect().center();
+    const float startGap = glm::distance(first.worldPosition(), target);
+    EXPECT_EQ(first.worldPosition(), ui().rewardMoneySpawnPoint->worldPosition());
     seconds(0.1);
     EXPECT_EQ(labels(), std::vector<std::string>{"15"});
     seconds(0.2);  // 0.3 s
@@ -69,6 +77,7 @@ TEST_F(RewardAnimation, FifteenAndFortyWithAHundredInTheWallet) {
     EXPECT_LT(counting, 155);
     seconds(0.4);  // 0.85 s
     EXPECT_EQ(moneyText(), "155");
+    EXPECT_LT(glm::distance(first.worldPosition(), target), startGap * 0.8f) << "on its way";
 
     seconds(2.6);  // 3.45 s: both labels still there, faded out
     EXPECT_EQ(labels().size(), 2u);
