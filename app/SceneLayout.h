@@ -68,7 +68,7 @@ struct SceneLayout {
         float fontSize = 64.0f;
         glm::vec3 textColor{1.0f, 0.95f, 0.6f};
         float rewardSpawnX = 540.0f;  // where reward labels appear, screen pixels
-        float rewardSpawnY = 860.0f;
+        float rewardSpawnY = 640.0f;
         ScreenRect rewardLabel{0.0f, 0.0f, 320.0f, 100.0f};
         float rewardFontSize = 60.0f;
         glm::vec3 rewardColor{1.0f, 0.9f, 0.3f};
