@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/RewardScene.h"
 #include "app/SceneBuilding.h"
 #include "app/SceneLayout.h"
 #include "data/config/DrillJumpingSettings.h"
@@ -256,6 +257,9 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     addSystem<DrillMovementSystem>(scene, gameState, "DrillMovementSystem");
     addSystem<GroundDrillSystem>(scene, gameState, "GroundDrillSystem");
     addSystem<DrillJumpingSystem>(scene, gameState, "DrillJumpingSystem");
+
+    // The end of a dig: the ore tally, the money screen and the reward animation.
+    buildRewardScene(scene, config, layout, {&tapToPlay, &gameState, &templates});
 }
 
 }  // namespace drill
