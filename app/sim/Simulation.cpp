@@ -165,6 +165,13 @@ int runSimulation(const AppOptions& options, const std::string& programPath) {
                           (out / "game.log").string());
 
     int status = 0;
+    // A long run must not grow: what dig 50 holds is what every later dig may hold, give or take
+    // a MiB of allocator slack.
+    if (timings.size() >= 100 && timings.back().residentKiB - timings[49].residentKiB > 1024) {
+        report += fmt::format("  FAILED: resident memory grew by {} KiB after dig 50\n",
+                              timings.back().residentKiB - timings[49].residentKiB);
+        status = 1;
+    }
     if (bot.failed()) {
         report += "  FAILED: " + bot.failure() + "\n";
         status = 1;
