@@ -1,11 +1,15 @@
 #include "app/sim/EconomyPlot.h"
 
+#include "app/sim/Summary.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -75,33 +79,59 @@ struct Series {
     std::vector<PLFLT> x, y;
     Colour colour = Blue;
     PLFLT width = 2.0;
+    PLINT style = 1;    // PLplot line style: 1 solid, 2 dashed
     std::string label;  // none: not in the legend
 };
 
+// A dig worth a dashed vertical line, with a word at its top.
+struct Mark {
+    PLFLT dig;
+    Colour colour;
+    std::string label;
+};
+
 struct Panel {
-    PLFLT top, bottom;  // viewport, fractions of the page's height
-    std::string yLabel;
-    std::vector<Series> series;
+    PLFLT top = 1, bottom = 0;  // viewport, fractions of the page's height
+    std::string yLabel{};
+    std::vector<Series> series{};
     bool xLabels = false;  // only the lowest panel numbers the digs
     PLFLT yMax = 0;        // 0: from the data
+    bool logY = false;     // values are log10 already; the axis is labelled in plain numbers
+    std::vector<Mark> marks{};
 };
+
+// Money spans from a few coins to a hoard: a log axis keeps both readable. 0 sits at 1.
+PLFLT logMoney(std::int64_t money) {
+    return std::log10(static_cast<PLFLT>(std::max<std::int64_t>(1, money)));
+}
 
 void drawPanel(const Panel& panel, PLFLT xMin, PLFLT xMax) {
     PLFLT yMax = panel.yMax;
     for (const Series& s : panel.series)
         for (PLFLT v : s.y) yMax = std::max(yMax, v);
-    yMax = yMax <= 0 ? 1 : yMax * 1.25;  // room for the legend, one row above the lines
+    // Room for the legend, one row above the lines.
+    yMax = yMax <= 0 ? 1 : panel.logY ? std::ceil(yMax) + 0.6 : yMax * 1.25;
 
     plvpor(0.08, 0.97, panel.bottom, panel.top);
     plwind(xMin, xMax, 0, yMax);
     plcol0(Faint);
     plwidth(0.5);
-    plbox("g", 0, 0, "g", 0, 0);
+    plbox("g", 0, 0, panel.logY ? "gl" : "g", panel.logY ? 1 : 0, 0);
     plcol0(Ink);
     plwidth(1.0);
-    plbox(panel.xLabels ? "bcnst" : "bcst", 0, 0, "bcnstv", 0, 0);
+    plbox(panel.xLabels ? "bcnst" : "bcst", 0, 0, panel.logY ? "bclnstv" : "bcnstv",
+          panel.logY ? 1 : 0, 0);
     plmtex("l", 4.5, 0.5, 0.5, panel.yLabel.c_str());
     if (panel.xLabels) plmtex("b", 3.0, 0.5, 0.5, "dig");
+
+    for (const Mark& m : panel.marks) {
+        plcol0(m.colour);
+        pllsty(2);
+        pljoin(m.dig, 0, m.dig, yMax);
+        pllsty(1);
+        // Beside the line, low, clear of the legend's row at the top.
+        plptex(m.dig + (xMax - xMin) * 0.005, yMax * 0.08, 1, 0, 0, m.label.c_str());
+    }
 
     std::vector<PLINT> options, colours, styles;
     std::vector<PLFLT> widths;
@@ -109,11 +139,13 @@ void drawPanel(const Panel& panel, PLFLT xMin, PLFLT xMax) {
     for (const Series& s : panel.series) {
         plcol0(s.colour);
         plwidth(s.width);
+        pllsty(s.style);
         plline(static_cast<PLINT>(s.x.size()), s.x.data(), s.y.data());
+        pllsty(1);
         if (s.label.empty()) continue;
         options.push_back(PL_LEGEND_LINE);
         colours.push_back(s.colour);
-        styles.push_back(1);
+        styles.push_back(s.style);
         widths.push_back(s.width + 1);
         texts.push_back(s.label.c_str());
     }
@@ -171,22 +203,44 @@ void drawBoth(const fs::path& base, const std::string& title, const std::vector<
 void writeEconomyPlot(const std::vector<DigRecord>& digs, const UpgradeTables& tables,
                       const std::string& title, const fs::path& base) {
     if (digs.empty()) throw std::runtime_error("no digs to plot");
-    Panel money{0.94, 0.70, "money", {}};
-    Series after = line(digs, [](const DigRecord& r) { return PLFLT(r.money); });
+    const SimulationSummary summary = summarize(digs, tables);
+
+    Panel money{.top = 0.94, .bottom = 0.70, .yLabel = "money (log scale)"};
+    money.logY = true;
+    Series after = line(digs, [](const DigRecord& r) { return logMoney(r.money); });
     after.label = "wallet after the dig";
     after.colour = Blue;
-    Series earned = line(digs, [](const DigRecord& r) { return PLFLT(r.earned); });
+    Series earned = line(digs, [](const DigRecord& r) { return logMoney(r.earned); });
     earned.label = "earned in the dig";
     earned.colour = Orange;
+    // What the wallet saves for: the cheapest level still to buy, until none is left.
+    Series next;
+    next.label = "cheapest next level";
+    next.colour = Red;
+    next.style = 2;
+    for (const DigRecord& r : digs) {
+        std::map<UpgradeType, std::int32_t> owned;
+        for (UpgradeType type : kUpgradeTypes)
+            owned[type] = r.levels[static_cast<std::size_t>(type)] - 1;
+        std::optional<UpgradeOffer> cheapest;
+        for (UpgradeType type : kUpgradeTypes)
+            if (auto offer = nextLevel(tables, owned, type);
+                offer && (!cheapest || offer->price < cheapest->price))
+                cheapest = offer;
+        if (!cheapest) break;
+        next.x.push_back(r.dig);
+        next.y.push_back(logMoney(cheapest->price));
+    }
     money.series = {after, earned};
+    if (!next.x.empty()) money.series.push_back(next);
 
-    Panel depth{0.65, 0.41, "depth reached", {}};
+    Panel depth{.top = 0.65, .bottom = 0.41, .yLabel = "depth reached"};
     Series d = line(digs, [](const DigRecord& r) { return PLFLT(r.depth); });
     d.colour = Green;
     d.label = "deepest point";
     depth.series = {d};
 
-    Panel levels{0.36, 0.12, "upgrade level", {}};
+    Panel levels{.top = 0.36, .bottom = 0.12, .yLabel = "upgrade level"};
     levels.xLabels = true;
     const Colour colours[] = {Blue, Red, Purple};
     for (UpgradeType type : kUpgradeTypes) {
@@ -200,8 +254,22 @@ void writeEconomyPlot(const std::vector<DigRecord>& digs, const UpgradeTables& t
         s.label = upgradeTypeName(type);
         levels.series.push_back(std::move(s));
         levels.yMax = std::max<PLFLT>(levels.yMax, size);
+        if (summary.maxedAtDig[k])
+            levels.marks.push_back({PLFLT(*summary.maxedAtDig[k]), colours[k], ""});
     }
     levels.yLabel = fmt::format("upgrade level (of {})", levels.yMax);
+
+    // Where every table is used up, the economy has nothing left to say.
+    int allMaxed = 0;
+    bool everyTable = true;
+    for (const auto& at : summary.maxedAtDig) {
+        if (at) allMaxed = std::max(allMaxed, *at);
+        everyTable = everyTable && at;
+    }
+    if (everyTable)
+        for (Panel* p : {&money, &depth})
+            p->marks.push_back(
+                {PLFLT(allMaxed), Ink, fmt::format("all maxed at dig {}", allMaxed)});
     drawBoth(base, title, {money, depth, levels}, 0.5, digs.back().dig + 0.5);
 }
 
@@ -214,7 +282,7 @@ void writeSpreadPlot(const std::vector<SeedRun>& runs, const std::string& title,
     // Each seed as a faint line, the median over the seeds bold.
     auto panel = [&](PLFLT top, PLFLT bottom, const char* label, Colour colour,
                      const std::function<PLFLT(const DigRecord&)>& f) {
-        Panel p{top, bottom, label, {}};
+        Panel p{.top = top, .bottom = bottom, .yLabel = label};
         for (const SeedRun& run : runs) {
             Series s = line(run.digs, f);
             s.colour = Faint;
@@ -237,8 +305,9 @@ void writeSpreadPlot(const std::vector<SeedRun>& runs, const std::string& title,
         p.series.push_back(std::move(median));
         return p;
     };
-    Panel money = panel(0.94, 0.70, "wallet after the dig", Blue,
-                        [](const DigRecord& r) { return PLFLT(r.money); });
+    Panel money = panel(0.94, 0.70, "wallet after the dig (log scale)", Blue,
+                        [](const DigRecord& r) { return logMoney(r.money); });
+    money.logY = true;
     Panel depth = panel(0.65, 0.41, "depth reached", Green,
                         [](const DigRecord& r) { return PLFLT(r.depth); });
     Panel levels = panel(0.36, 0.12, "levels owned (all three)", Purple, [](const DigRecord& r) {
