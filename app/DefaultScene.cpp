@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/MiningScene.h"
 #include "app/SceneBuilding.h"
 #include "app/SceneLayout.h"
 #include "data/config/DrillJumpingSettings.h"
@@ -170,6 +171,7 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     GameObject& templates = scene.createObject("Templates");
     templates.setActive(false);
     config.PathPointPrefab = &buildPathPointTemplate(scene, templates, layout.pathPointRadius);
+    buildMiningTemplates(scene, templates, config);
 
     // Framework hub and installers.
     GameObject& hub = scene.createObject("Bootstrap");
@@ -256,6 +258,9 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     addSystem<DrillMovementSystem>(scene, gameState, "DrillMovementSystem");
     addSystem<GroundDrillSystem>(scene, gameState, "GroundDrillSystem");
     addSystem<DrillJumpingSystem>(scene, gameState, "DrillJumpingSystem");
+
+    // Ore: spawned when a level starts, mined during the dig; the lifetime and the explosion.
+    buildMiningSystems(scene, layout, drill, tapToPlay, gameState);
 }
 
 }  // namespace drill
