@@ -14,6 +14,10 @@ public:
     // The camera that sees the point; when unset, the first camera in the scene.
     Camera* camera = nullptr;
 
+    // After every camera has moved for the frame (the camera brain included).
+    static constexpr int kExecutionOrder = 20000;
+    int executionOrder() const override { return kExecutionOrder; }
+
     // Moves the widget now (lateUpdate does this every frame).
     void follow();
 
