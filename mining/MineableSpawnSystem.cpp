@@ -54,6 +54,9 @@ void MineableSpawnSystem::OnStateEnter() {
             countdown = band;  // the overshoot is dropped, not carried into the next band
         }
     } while (depth > bottom);
+    engine().log().info(fmt::format("Spawned {} pieces of ore from y = {:.1f} down to y = {:.1f}",
+                                    game->mineables.size(), left.y,
+                                    game->mineables.back()->transform().position().y));
 }
 
 Mineable* MineableSpawnSystem::SpawnMineable(glm::vec3 point) {

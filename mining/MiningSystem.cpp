@@ -148,7 +148,8 @@ void MiningSystem::SpawnMinedOre(Mineable* mineable) {
 }
 
 void MiningSystem::ExplodeMineables(const std::vector<Mineable*>& mineables) {
-    engine().log().info(fmt::format("The blast caught {} pieces of ore", mineables.size()));
+    engine().log().info(fmt::format("The blast caught {} piece{} of ore", mineables.size(),
+                                    mineables.size() == 1 ? "" : "s"));
     for (Mineable* piece : mineables) {
         piece->Health = 0;
         CollectMineable(piece);
