@@ -168,6 +168,10 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     const glm::vec3 cameraStart =
         layout.drill.start + glm::vec3(0, -view.belowDrill, -view.distance);
 
+    // Screens are composed for the camera's reference resolution.
+    scene::canvas(scene).getComponent<engine::CanvasScaler>()->referenceResolution = {
+        view.referenceWidth, view.referenceHeight};
+
     // Templates live under an inactive holder: never found by searches, copied on demand.
     GameObject& templates = scene.createObject("Templates");
     templates.setActive(false);
