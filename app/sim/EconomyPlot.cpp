@@ -305,7 +305,7 @@ void writeSpreadPlot(const std::vector<SeedRun>& runs, const std::string& title,
         p.series.push_back(std::move(median));
         return p;
     };
-    Panel money = panel(0.94, 0.70, "wallet after the dig (log scale)", Blue,
+    Panel money = panel(0.94, 0.70, "wallet (log scale)", Blue,
                         [](const DigRecord& r) { return logMoney(r.money); });
     money.logY = true;
     Panel depth = panel(0.65, 0.41, "depth reached", Green,
