@@ -4,13 +4,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "app/GameSession.h"
 #include "app/sim/EconomyPlot.h"
 #include "app/sim/ProgressLine.h"
+#include "app/sim/Summary.h"
+#include "data/config/GameConfigLoader.h"
 
 #ifndef __EMSCRIPTEN__
 #include <fcntl.h>
@@ -136,6 +140,18 @@ int runSimulationJobs(const AppOptions& options, const std::string& programPath)
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
+    // The tables, to tell when each seed maxed them; the runs themselves read the same file.
+    std::optional<GameConfig> config;
+    try {
+        config = loadGameConfig(
+            (GameSession::findAssetsDir(options.assetsDir) / "game_config.json").string());
+    } catch (const std::exception&) {
+        // Each seed's run.txt already says what is wrong with the file.
+    }
+    const UpgradeTables tables =
+        config ? UpgradeTables{&config->lifetimeUpgrades, &config->miningUpgrades,
+                               &config->explosionRadiusUpgrades}
+               : UpgradeTables{};
     std::vector<SeedRun> runs;
     std::string report =
         fmt::format("Simulation: {} seeds from {}, route {}, upgrades {}\n", sim.jobs, options.seed,
@@ -157,6 +173,13 @@ int runSimulationJobs(const AppOptions& options, const std::string& programPath)
             const DigRecord& last = run.digs.back();
             line += fmt::format(", money {}, levels {}/{}/{}, depth {}", last.money, last.levels[0],
                                 last.levels[1], last.levels[2], last.depth);
+            if (config) {
+                const SimulationSummary summary = summarize(run.digs, tables);
+                std::string maxed;
+                for (const auto& at : summary.maxedAtDig)
+                    maxed += (maxed.empty() ? "" : "/") + (at ? std::to_string(*at) : "-");
+                line += ", maxed at digs " + maxed;
+            }
         }
         if (job.status != 0) {
             line += fmt::format(" -- FAILED (exit {}; see {})", job.status,
