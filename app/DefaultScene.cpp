@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/FlowScene.h"
 #include "app/SceneBuilding.h"
 #include "app/SceneLayout.h"
 #include "data/config/DrillJumpingSettings.h"
@@ -226,6 +227,9 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     marker.addComponent<CapsuleDisabler>();
     marker.setActive(false);
 
+    // Level flow: the finish line and the screens between and during digs.
+    buildFlowScene(scene, layout);
+
     // Game states and their systems, in the order they are called.
     GameObject& states = scene.createObject("States");
     GameObject& loading = scene.createObject("Loading", &states);
@@ -240,13 +244,10 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     addSystem<CameraShakeSystem>(scene, loading, "CameraShakeSystem");
     addSystem<FinalLoadingSystem>(scene, loading, "FinalLoadingSystem");
 
-    // Until the launch screen exists, the dig systems run from tap-to-play on: the Game state
-    // is joined into TapToPlay.
+    // Between digs: upgrades, then the launch into the Game state.
     GameObject& tapToPlay = scene.createObject("TapToPlay", &states);
-    auto& tapState = tapToPlay.addComponent<GameStateComponent>();
-    tapState.id = GameStateID::TapToPlay;
-    tapState.useAdditionalStates = true;
-    tapState.additionalStatesInTheEnd = {GameStateID::Game};
+    tapToPlay.addComponent<GameStateComponent>().id = GameStateID::TapToPlay;
+    addUpgradeAndLaunchSystems(scene, tapToPlay, layout);
 
     GameObject& gameState = scene.createObject("Game", &states);
     gameState.addComponent<GameStateComponent>().id = GameStateID::Game;
@@ -256,6 +257,8 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     addSystem<DrillMovementSystem>(scene, gameState, "DrillMovementSystem");
     addSystem<GroundDrillSystem>(scene, gameState, "GroundDrillSystem");
     addSystem<DrillJumpingSystem>(scene, gameState, "DrillJumpingSystem");
+    // The end of a dig: finish line, depth meter, and the restart after the tally.
+    addDigEndSystems(scene, gameState);
 }
 
 }  // namespace drill

@@ -8,6 +8,35 @@ namespace {
 
 constexpr float kFar = 1e4f;
 
+void readRect(ConfigReader::Object& o, std::string_view key, ScreenRect& r) {
+    o.object(key, [&](ConfigReader::Object& f) {
+        f.number("x", r.x);
+        f.number("y", r.y);
+        f.number("width", r.width, NumberBound::Positive);
+        f.number("height", r.height, NumberBound::Positive);
+    });
+}
+
+void readFlow(ConfigReader::Object& f, SceneLayout::Flow& l) {
+    f.vec3("firstDigPoint", l.firstDigPoint, -kFar, kFar);
+    f.number("finishLineY", l.finishLineY);
+    f.number("finishLineThickness", l.finishLineThickness, NumberBound::Positive);
+    f.vec3("finishLineColor", l.finishLineColor, 0.0f, 1.0f);
+    f.vec3("panelColor", l.panelColor, 0.0f, 1.0f);
+    f.vec3("buttonColor", l.buttonColor, 0.0f, 1.0f);
+    f.vec3("textColor", l.textColor, 0.0f, 1.0f);
+    f.vec3("disabledMoneyColor", l.disabledMoneyColor, 0.0f, 1.0f);
+    readRect(f, "upgradesPanel", l.upgradesPanel);
+    f.number("upgradeButtonGap", l.upgradeButtonGap, NumberBound::NonNegative);
+    readRect(f, "tapLabel", l.tapLabel);
+    readRect(f, "finishPanel", l.finishPanel);
+    readRect(f, "depthBar", l.depthBar);
+    readRect(f, "depthText", l.depthText);
+    if (l.upgradesPanel.width <= 4 * l.upgradeButtonGap ||
+        l.upgradesPanel.height <= 2 * l.upgradeButtonGap)
+        f.fail("upgradeButtonGap", "expected room for three buttons in upgradesPanel");
+}
+
 void readLayout(ConfigReader::Object& o, SceneLayout& l) {
     o.object("ground", [&](ConfigReader::Object& g) {
         g.number("width", l.ground.width, NumberBound::Positive);
@@ -35,6 +64,7 @@ void readLayout(ConfigReader::Object& o, SceneLayout& l) {
         c.number("referenceWidth", l.camera.referenceWidth, NumberBound::Positive);
         c.number("referenceHeight", l.camera.referenceHeight, NumberBound::Positive);
     });
+    o.object("flow", [&](ConfigReader::Object& f) { readFlow(f, l.flow); });
     if (l.ground.width / l.ground.cell > 20000.0f || l.ground.depth / l.ground.cell > 20000.0f)
         o.fail("ground", "expected at most 20000 cells a side (cell too small for the size)");
     if (l.camera.fieldOfView >= 180.0f)

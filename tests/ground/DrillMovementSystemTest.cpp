@@ -39,7 +39,7 @@ class DrillMovement : public testing_support::GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        start();
+        startDig();
         // Hold the finger above the surface: the brush finds no ground and draws nothing.
         engine().input().press({540, 100});
         frames(1);

@@ -1,0 +1,51 @@
+#include "flow/GameRestartSystem.h"
+
+#include "data/records/GameData.h"
+#include "data/records/PlayerData.h"
+#include "data/signals/ProjectSignals.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/signals/SignalBus.h"
+#include "framework/Bootstrap.h"
+#include "ground/Drill.h"
+#include "ground/MeshDrawer.h"
+
+namespace drill {
+
+void GameRestartSystem::OnInit() {
+    for (const engine::GameObject* root : scene().roots()) startUpRoots.insert(root);
+    engine::SignalBus::of(engine()).get<RestartGameSignal>().addListener(
+        this, &GameRestartSystem::Restart);
+}
+
+void GameRestartSystem::Restart() {
+    Drill* drill = game->drill;
+    if (drill) {
+        drill->gameObject().setActive(true);
+        drill->transform().setPosition(game->drillInitPoint);
+        drill->transform().setRotation(game->drillInitRotation);
+    }
+    game->drillExploded = false;
+    game->finishReached = false;
+    auto mining = player->upgradeData.find(UpgradeType::Mining);
+    const bool noMiningLevel = mining == player->upgradeData.end() || mining->second < 0;
+    if (drill && noMiningLevel && !drill->Models().empty())
+        drill->Models().front()->setActive(true);
+
+    engine::SignalBus::of(engine()).get<OnGameRestartSignal>().dispatch();
+
+    DestroyLevelObjects();
+    MeshDrawer::DrawReset();
+    Bootstrap::Instance()->ChangeGameState(GameStateID::TapToPlay);
+}
+
+void GameRestartSystem::DestroyLevelObjects() {
+    engine::Scene& s = scene();
+    // The ore pieces are copies at the root like the flying ore and the effects.
+    game->mineables.clear();
+    for (engine::GameObject* root : s.roots())
+        if (!startUpRoots.contains(root) && !root->persistent()) s.destroy(*root);
+}
+
+}  // namespace drill
