@@ -1,0 +1,146 @@
+// The end of a dig at the finish line, and the restart in place that follows the tally.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+
+#include "app/HeadlessRunner.h"
+#include "app/ScenarioPlayer.h"
+#include "data/records/GameData.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
+#include "ground/Drill.h"
+#include "ground/MeshDrawer.h"
+#include "tests/flow/FlowFixture.h"
+
+namespace {
+
+using drill::GameStateID;
+
+// Every listener on the game's signals.
+std::size_t busListeners(engine::SignalBus& bus) {
+    using namespace drill;
+    return bus.get<DrillDepthAnalyticsSignal>().listenerCount() +
+           bus.get<DrillEnteredMineableZoneSignal>().listenerCount() +
+           bus.get<ExplodeDrillSignal>().listenerCount() +
+           bus.get<ExplodeMineablesSignal>().listenerCount() +
+           bus.get<ExtractedResourcesAnalyticsSignal>().listenerCount() +
+           bus.get<FinishReachedSignal>().listenerCount() +
+           bus.get<LaunchLifeTimerSignal>().listenerCount() +
+           bus.get<LaunchOreCostScreenSignal>().listenerCount() +
+           bus.get<OnGameRestartSignal>().listenerCount() +
+           bus.get<PathPointDetectedDrillSignal>().listenerCount() +
+           bus.get<RestartGameSignal>().listenerCount() +
+           bus.get<SendAnalyticsEventSignal>().listenerCount() +
+           bus.get<ShakeCameraSignal>().listenerCount() +
+           bus.get<UpgradeAnalyticsSignal>().listenerCount() +
+           bus.get<VibrateSignal>().listenerCount();
+}
+
+class FinishAndRestart : public flow_testing::FlowFixture {
+protected:
+    void SetUp() override {
+        FlowFixture::SetUp();
+        startDig();
+        bus().get<drill::FinishReachedSignal>().addListener([this] { ++finishes; });
+        bus().get<drill::LaunchOreCostScreenSignal>().addListener([this] { ++tallies; });
+    }
+    glm::vec3 finishLine() { return {0, session->layout().flow.finishLineY, 0}; }
+    // Draws a short route under the drill and lets it follow for a while.
+    void dig() {
+        auto player = drill::makeScenarioPlayer(
+            *session, drill::ScenarioScript::parse("press world 0 -1.5\nmove world 0.5 -4 over "
+                                                   "0.4\nrelease\nwait 0.5\n",
+                                                   "dig"));
+        while (!player.finished()) {
+            player.beforeFrame();
+            engine().runFrame();
+        }
+    }
+    void restart() { bus().get<drill::RestartGameSignal>().dispatch(); }
+    int paintedVertices() {
+        int n = 0;
+        for (const auto& c : drill::MeshDrawer::MeshesData().front()->Colors)
+            n += c.r != 255 || c.g != 255;
+        return n;
+    }
+    int finishes = 0;
+    int tallies = 0;
+};
+
+TEST_F(FinishAndRestart, OnlyTheDrillReachesTheFinish) {
+    engine::GameObject& stranger = engine().scene().createObject("Stranger");
+    stranger.addComponent<engine::Rigidbody>().setKinematic(true);
+    stranger.addComponent<engine::SphereCollider>(0.3f);
+    stranger.transform().setPosition(finishLine());
+    frames(3);
+    EXPECT_EQ(finishes, 0);
+    EXPECT_FALSE(game().finishReached);
+
+    game().drill->transform().setPosition(finishLine());
+    frames(3);
+    EXPECT_GE(finishes, 1);
+    EXPECT_TRUE(game().finishReached);
+    EXPECT_TRUE(isOpen("FinishUI"));
+    // Another touch of the line leaves the same state.
+    bus().get<drill::FinishReachedSignal>().dispatch();
+    EXPECT_TRUE(game().finishReached);
+    EXPECT_TRUE(isOpen("FinishUI"));
+
+    ASSERT_TRUE(click("Canvas/FinishUI/Panel/Next"));
+    EXPECT_FALSE(isOpen("FinishUI"));
+    EXPECT_EQ(tallies, 1);
+}
+
+TEST_F(FinishAndRestart, TheRestartPutsTheDrillBackAndClearsTheDig) {
+    dig();
+    ASSERT_FALSE(game().pathPoints.empty());
+    ASSERT_GT(paintedVertices(), 0);
+    // The dig ends by the explosion, which hides the drill's models.
+    game().drillExploded = true;
+    game().drill->Disable();
+    game().drill->transform().setRotation(glm::angleAxis(1.0f, glm::vec3(0, 0, 1)));
+    engine::GameObject& leftover = engine().scene().createObject("Flying Ore");
+
+    restart();
+    EXPECT_EQ(game().drill->transform().position(), game().drillInitPoint);
+    EXPECT_EQ(game().drill->transform().rotation(), game().drillInitRotation);
+    EXPECT_FALSE(game().drillExploded);
+    EXPECT_FALSE(game().finishReached);
+    EXPECT_TRUE(game().drill->Models().front()->activeSelf());
+    EXPECT_TRUE(game().pathPoints.empty());
+    EXPECT_TRUE(game().mineables.empty());
+    EXPECT_EQ(paintedVertices(), 0);
+    EXPECT_EQ(drill::Bootstrap::Instance()->GetLastGamestateID(), GameStateID::Game);
+    frames(1);
+    EXPECT_FALSE(leftover.alive());
+}
+
+TEST_F(FinishAndRestart, WithAMiningLevelTheRestartShowsTheUpgradedModel) {
+    player().upgradeData[drill::UpgradeType::Mining] = 0;
+    game().drill->Disable();
+    restart();
+    const auto& models = game().drill->Models();
+    EXPECT_FALSE(models[0]->activeSelf());
+    EXPECT_TRUE(models[1]->activeSelf());
+}
+
+TEST_F(FinishAndRestart, FiftyRestartsLeaveTheSceneAndTheBusAsTheFirstDid) {
+    // A fresh record never waits for a tap, so every restart begins the next dig by itself.
+    auto cycle = [&] {
+        dig();
+        engine().scene().createObject("Effect");  // something the dig left at the root
+        restart();
+        frames(2);
+        for (int i = 0; i < 600 && !inState(GameStateID::Game); ++i) frames(1);
+        ASSERT_TRUE(inState(GameStateID::Game));
+    };
+    cycle();
+    const std::size_t objects = engine().scene().objectCount();
+    const std::size_t listeners = busListeners(bus());
+    for (int i = 1; i < 50; ++i) cycle();
+    EXPECT_EQ(engine().scene().objectCount(), objects);
+    EXPECT_EQ(busListeners(bus()), listeners);
+}
+
+}  // namespace
