@@ -30,6 +30,7 @@ void FinishSystem::onDestroy() {
 }
 
 void FinishSystem::OnFinishReached() {
+    if (!game->finishReached) engine().log().info("The drill reached the finish line");
     game->finishReached = true;
     screen->Open();
 }

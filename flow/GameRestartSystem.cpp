@@ -1,5 +1,7 @@
 #include "flow/GameRestartSystem.h"
 
+#include <fmt/format.h>
+
 #include "data/records/GameData.h"
 #include "data/records/PlayerData.h"
 #include "data/signals/ProjectSignals.h"
@@ -44,8 +46,13 @@ void GameRestartSystem::DestroyLevelObjects() {
     engine::Scene& s = scene();
     // The ore pieces are copies at the root like the flying ore and the effects.
     game->mineables.clear();
-    for (engine::GameObject* root : s.roots())
-        if (!startUpRoots.contains(root) && !root->persistent()) s.destroy(*root);
+    int cleared = 0;
+    for (engine::GameObject* root : s.roots()) {
+        if (startUpRoots.contains(root) || root->persistent()) continue;
+        s.destroy(*root);
+        ++cleared;
+    }
+    engine().log().info(fmt::format("Restart: {} objects of the dig cleared", cleared));
 }
 
 }  // namespace drill

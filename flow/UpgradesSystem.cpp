@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include <fmt/format.h>
+
 #include "data/config/GameConfig.h"
 #include "data/records/GameData.h"
 #include "data/records/PlayerData.h"
@@ -82,6 +84,8 @@ void UpgradesSystem::Upgrade(UpgradeType type) {
         const float price =
             static_cast<float>(table->second[static_cast<std::size_t>(owned + 1)].price);
         if (player->wallet.TryRemoveMoney(price)) {
+            engine().log().info(fmt::format("Bought {} level {} for {}", upgradeTypeName(type),
+                                            owned + 1, Wallet::truncate(price)));
             UpdateDrillStats();
             if (type == UpgradeType::Mining) UpdateDrillModel();
             Bootstrap::Instance()->SaveGame();

@@ -144,3 +144,18 @@ TEST_F(FinishAndRestart, FiftyRestartsLeaveTheSceneAndTheBusAsTheFirstDid) {
 }
 
 }  // namespace
+
+namespace {
+
+class FinishScenario : public flow_testing::FlowFixture {};
+
+TEST_F(FinishScenario, ALongRouteDownEndsTheDigAtTheFinishLine) {
+    drill::HeadlessRun run;
+    run.scenario =
+        drill::ScenarioScript::load(std::string(DRILL_SOURCE_DIR) + "/scenarios/finish_line.txt");
+    EXPECT_EQ(drill::runHeadless(*session, run), 0);
+    EXPECT_TRUE(log->contains("The drill reached the finish line"));
+    EXPECT_FALSE(log->contains("cannot click"));  // the finish screen was open for its button
+}
+
+}  // namespace
