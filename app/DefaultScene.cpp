@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/FlowScene.h"
+#include "app/RewardScene.h"
 #include "app/SceneBuilding.h"
 #include "app/SceneLayout.h"
 #include "data/config/DrillJumpingSettings.h"
@@ -259,6 +260,9 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     addSystem<DrillJumpingSystem>(scene, gameState, "DrillJumpingSystem");
     // The end of a dig: finish line, depth meter, and the restart after the tally.
     addDigEndSystems(scene, gameState);
+
+    // The end of a dig: the ore tally, the money screen and the reward animation.
+    buildRewardScene(scene, config, layout, {&tapToPlay, &gameState, &templates});
 }
 
 }  // namespace drill

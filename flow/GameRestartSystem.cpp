@@ -12,6 +12,7 @@
 #include "framework/Bootstrap.h"
 #include "ground/Drill.h"
 #include "ground/MeshDrawer.h"
+#include "mining/Mineable.h"
 
 namespace drill {
 
@@ -44,8 +45,10 @@ void GameRestartSystem::Restart() {
 
 void GameRestartSystem::DestroyLevelObjects() {
     engine::Scene& s = scene();
-    // The ore pieces are copies at the root like the flying ore and the effects.
+    for (Mineable* piece : game->mineables)
+        if (piece && piece->alive()) s.destroy(piece->gameObject());
     game->mineables.clear();
+    // What else the dig made: flying ore, effects, path points waiting in the pool.
     int cleared = 0;
     for (engine::GameObject* root : s.roots()) {
         if (startUpRoots.contains(root) || root->persistent()) continue;

@@ -11,6 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "ground/Drill.h"
 #include "ground/MeshDrawer.h"
+#include "mining/Mineable.h"
 #include "tests/flow/FlowFixture.h"
 
 namespace {
@@ -101,6 +102,10 @@ TEST_F(FinishAndRestart, TheRestartPutsTheDrillBackAndClearsTheDig) {
     game().drill->Disable();
     game().drill->transform().setRotation(glm::angleAxis(1.0f, glm::vec3(0, 0, 1)));
     engine::GameObject& leftover = engine().scene().createObject("Flying Ore");
+    // A piece hung under a start-up object goes because the dig's list holds it.
+    engine::GameObject& piece =
+        engine().scene().createObject("Ore", engine().scene().find("Templates"));
+    game().mineables.push_back(&piece.addComponent<drill::Mineable>());
 
     restart();
     EXPECT_EQ(game().drill->transform().position(), game().drillInitPoint);
@@ -114,6 +119,7 @@ TEST_F(FinishAndRestart, TheRestartPutsTheDrillBackAndClearsTheDig) {
     EXPECT_EQ(drill::Bootstrap::Instance()->GetLastGamestateID(), GameStateID::Game);
     frames(1);
     EXPECT_FALSE(leftover.alive());
+    EXPECT_FALSE(piece.alive());
 }
 
 TEST_F(FinishAndRestart, WithAMiningLevelTheRestartShowsTheUpgradedModel) {
