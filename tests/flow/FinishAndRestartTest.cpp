@@ -161,7 +161,10 @@ TEST_F(FinishScenario, ALongRouteDownEndsTheDigAtTheFinishLine) {
         drill::ScenarioScript::load(std::string(DRILL_SOURCE_DIR) + "/scenarios/finish_line.txt");
     EXPECT_EQ(drill::runHeadless(*session, run), 0);
     EXPECT_TRUE(log->contains("The drill reached the finish line"));
-    EXPECT_FALSE(log->contains("cannot click"));  // the finish screen was open for its button
+    EXPECT_FALSE(log->contains("cannot click"));  // each screen was open for its button
+    EXPECT_GT(log->indexOf("Restart: "), log->indexOf("Ore tally: "));
+    EXPECT_NE(log->lines().back().find("state Game, 0 path points"), std::string::npos)
+        << "the next dig began after the restart: " << log->lines().back();
 }
 
 }  // namespace
