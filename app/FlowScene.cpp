@@ -72,7 +72,8 @@ engine::Button& button(Scene& scene, const char* name, GameObject& parent, Rect 
                        glm::vec4 color) {
     GameObject& o = scene.createObject(name, &parent);
     auto& b = o.addComponent<engine::Button>(r);
-    image(o, {0, 0, 0, 0}, "button", color).stretch = true;
+    // Drawn by its image, which covers the same rectangle; the button stays the children's frame.
+    image(o, r, "button", color);
     return b;
 }
 
