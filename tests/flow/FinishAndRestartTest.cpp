@@ -101,7 +101,7 @@ TEST_F(FinishAndRestart, TheRestartPutsTheDrillBackAndClearsTheDig) {
     game().drillExploded = true;
     game().drill->Disable();
     game().drill->transform().setRotation(glm::angleAxis(1.0f, glm::vec3(0, 0, 1)));
-    engine::GameObject& leftover = engine().scene().createObject("Flying Ore");
+    engine().scene().createObject("Flying Ore");
     // A piece hung under a start-up object goes because the dig's list holds it.
     engine::GameObject& piece =
         engine().scene().createObject("Ore", engine().scene().find("Templates"));
@@ -118,8 +118,9 @@ TEST_F(FinishAndRestart, TheRestartPutsTheDrillBackAndClearsTheDig) {
     EXPECT_EQ(paintedVertices(), 0);
     EXPECT_EQ(drill::Bootstrap::Instance()->GetLastGamestateID(), GameStateID::Game);
     frames(1);
-    EXPECT_FALSE(leftover.alive());
-    EXPECT_FALSE(piece.alive());
+    // Gone from the scene (and freed: only a search may look for them now).
+    EXPECT_EQ(engine().scene().find("Flying Ore"), nullptr);
+    EXPECT_EQ(engine().scene().find("Templates/Ore"), nullptr);
 }
 
 TEST_F(FinishAndRestart, WithAMiningLevelTheRestartShowsTheUpgradedModel) {
