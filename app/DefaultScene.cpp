@@ -258,11 +258,14 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     addSystem<DrillMovementSystem>(scene, gameState, "DrillMovementSystem");
     addSystem<GroundDrillSystem>(scene, gameState, "GroundDrillSystem");
     addSystem<DrillJumpingSystem>(scene, gameState, "DrillJumpingSystem");
-    // The end of a dig: finish line, depth meter, and the restart after the tally.
+    // The end of a dig: finish line and depth meter.
     addDigEndSystems(scene, gameState);
 
     // The end of a dig: the ore tally, the money screen and the reward animation.
     buildRewardScene(scene, config, layout, {&tapToPlay, &gameState, &templates});
+
+    // The restart after the tally: last in the Game state, see addRestartSystem.
+    addRestartSystem(scene, gameState);
 }
 
 }  // namespace drill

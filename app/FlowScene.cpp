@@ -235,6 +235,9 @@ void addUpgradeAndLaunchSystems(Scene& scene, GameObject& state, const SceneLayo
 void addDigEndSystems(Scene& scene, GameObject& state) {
     scene::addSystem<FinishSystem>(scene, state, "FinishSystem");
     scene::addSystem<DepthSystem>(scene, state, "DepthSystem");
+}
+
+void addRestartSystem(Scene& scene, GameObject& state) {
     scene::addSystem<GameRestartSystem>(scene, state, "GameRestartSystem");
 }
 

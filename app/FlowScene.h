@@ -17,7 +17,10 @@ void buildFlowScene(engine::Scene& scene, const SceneLayout& layout);
 // The tap-to-play state's systems: upgrades, then the launch.
 void addUpgradeAndLaunchSystems(engine::Scene& scene, engine::GameObject& state,
                                 const SceneLayout& layout);
-// The game state's systems of the end of a dig: the finish line, the depth meter, the restart.
+// The game state's systems of the end of a dig: the finish line and the depth meter.
 void addDigEndSystems(engine::Scene& scene, engine::GameObject& state);
+// The restart, the last system of the game state: it takes the scene's objects as they are once
+// every system of the state has started up, and clears everything newer at each restart.
+void addRestartSystem(engine::Scene& scene, engine::GameObject& state);
 
 }  // namespace drill
