@@ -80,6 +80,7 @@ void UpgradesSystem::Upgrade(UpgradeType type) {
     const auto last = static_cast<std::int64_t>(table->second.size()) - 1;
     if (owned < last) {
         // The level is written first, so the refresh the payment raises shows the level after.
+        const auto before = player->upgradeData;
         player->upgradeData[type] = owned + 1;
         const float price =
             static_cast<float>(table->second[static_cast<std::size_t>(owned + 1)].price);
@@ -92,7 +93,7 @@ void UpgradesSystem::Upgrade(UpgradeType type) {
         } else {
             engine().log().warning("Not enough money for upgrade!");
             // Nothing was paid, so nothing is bought.
-            player->upgradeData[type] = owned;
+            player->upgradeData = before;
         }
     }
 
