@@ -18,6 +18,9 @@
 namespace drill {
 
 void TapToPlaySystem::OnInit() {
+    if (firstDigPoints.empty() || !game->drill)
+        throw std::logic_error(
+            "TapToPlaySystem: needs the drill loaded and a first dig point to throw it to");
     upgradesUI = UIManager::GetUIScreen<UpgradesUI>();
     tapListener_ = screen->OnTap.add([this] { LaunchDrill(); });
 }
@@ -50,8 +53,6 @@ void TapToPlaySystem::OnTutorialUpgrade(UpgradeType, std::int32_t) {
 void TapToPlaySystem::LaunchDrill() {
     screen->Close();
     upgradesUI->Close();
-    if (firstDigPoints.empty())
-        throw std::logic_error("TapToPlaySystem: no first dig point to throw the drill to");
     engine::Tweens::of(engine())
         .jump(game->drill->transform(), firstDigPoints.front(), config->FirstDrillJumpPower, 1,
               config->FirstDrillJumpTime)
