@@ -45,8 +45,13 @@ void GameRestartSystem::Restart() {
 
 void GameRestartSystem::DestroyLevelObjects() {
     engine::Scene& s = scene();
-    for (Mineable* piece : game->mineables)
-        if (piece && piece->alive()) s.destroy(piece->gameObject());
+    for (Mineable* piece : game->mineables) {
+        if (!piece || !piece->alive()) continue;
+        // The first level's pieces may be older than this system's start-up: they are still
+        // the dig's, and their place must not be taken for a start-up object once freed.
+        startUpRoots.erase(&piece->gameObject());
+        s.destroy(piece->gameObject());
+    }
     game->mineables.clear();
     // What else the dig made: flying ore, effects, path points waiting in the pool.
     int cleared = 0;

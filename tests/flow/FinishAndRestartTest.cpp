@@ -18,6 +18,13 @@ namespace {
 
 using drill::GameStateID;
 
+// Objects of an ore piece: it and everything under it.
+std::size_t objectsOf(const engine::GameObject& o) {
+    std::size_t n = 1;
+    for (const engine::GameObject* c : o.children()) n += objectsOf(*c);
+    return n;
+}
+
 // Every listener on the game's signals.
 std::size_t busListeners(engine::SignalBus& bus) {
     using namespace drill;
@@ -114,13 +121,15 @@ TEST_F(FinishAndRestart, TheRestartPutsTheDrillBackAndClearsTheDig) {
     EXPECT_FALSE(game().finishReached);
     EXPECT_TRUE(game().drill->Models().front()->activeSelf());
     EXPECT_TRUE(game().pathPoints.empty());
-    EXPECT_TRUE(game().mineables.empty());
     EXPECT_EQ(paintedVertices(), 0);
     EXPECT_EQ(drill::Bootstrap::Instance()->GetLastGamestateID(), GameStateID::Game);
     frames(1);
     // Gone from the scene (and freed: only a search may look for them now).
     EXPECT_EQ(engine().scene().find("Flying Ore"), nullptr);
     EXPECT_EQ(engine().scene().find("Templates/Ore"), nullptr);
+    // The ore in the scene is the next level's only, fresh from the spawn of tap-to-play.
+    EXPECT_EQ(engine().scene().findObjectsOfType<drill::Mineable>().size(),
+              game().mineables.size());
 }
 
 TEST_F(FinishAndRestart, WithAMiningLevelTheRestartShowsTheUpgradedModel) {
@@ -142,11 +151,17 @@ TEST_F(FinishAndRestart, FiftyRestartsLeaveTheSceneAndTheBusAsTheFirstDid) {
         for (int i = 0; i < 600 && !inState(GameStateID::Game); ++i) frames(1);
         ASSERT_TRUE(inState(GameStateID::Game));
     };
+    // Each level spawns its own number of ore pieces; everything else must stay as it was.
+    auto objectsBesideOre = [&] {
+        std::size_t n = engine().scene().objectCount();
+        for (const drill::Mineable* m : game().mineables) n -= objectsOf(m->gameObject());
+        return n;
+    };
     cycle();
-    const std::size_t objects = engine().scene().objectCount();
+    const std::size_t objects = objectsBesideOre();
     const std::size_t listeners = busListeners(bus());
     for (int i = 1; i < 50; ++i) cycle();
-    EXPECT_EQ(engine().scene().objectCount(), objects);
+    EXPECT_EQ(objectsBesideOre(), objects);
     EXPECT_EQ(busListeners(bus()), listeners);
 }
 
