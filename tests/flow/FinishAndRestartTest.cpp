@@ -184,3 +184,42 @@ TEST_F(FinishScenario, ALongRouteDownEndsTheDigAtTheFinishLine) {
 }
 
 }  // namespace
+
+namespace {
+
+class DigLoop : public flow_testing::FlowFixture {
+protected:
+    // Runs frames until the condition holds, for at most `seconds` of game time.
+    template <class F>
+    bool runUntil(F&& done, double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) frames(1);
+        return done();
+    }
+};
+
+TEST_F(DigLoop, AReturningPlayerTapsDigsUntilTheBlastConfirmsTheTallyAndIsBackAtTheTap) {
+    start();
+    finishTutorial();
+    player().drillStats->lifetime = 2;
+    enter(GameStateID::TapToPlay);
+    ASSERT_TRUE(isOpen("TapToPlayUI"));
+    ASSERT_TRUE(click("Canvas/TapToPlayUI/Panel/Tap"));
+    ASSERT_TRUE(runUntil([&] { return inState(GameStateID::Game); }, 3));
+
+    ASSERT_TRUE(runUntil([&] { return isOpen("OreCostUI"); }, 8)) << "the blast opens the tally";
+    EXPECT_TRUE(game().drillExploded);
+    frames(120);  // the rows come in
+    ASSERT_TRUE(click("Canvas/OreCostUI/Panel/OK"));
+
+    EXPECT_TRUE(inState(GameStateID::TapToPlay));
+    EXPECT_TRUE(isOpen("TapToPlayUI"));
+    EXPECT_TRUE(isOpen("UpgradesUI"));
+    EXPECT_FALSE(game().drillExploded);
+    EXPECT_EQ(game().drill->transform().position(), game().drillInitPoint);
+    EXPECT_TRUE(game().drill->Models().front()->activeSelf());
+    frames(120);
+    EXPECT_TRUE(inState(GameStateID::TapToPlay)) << "the next dig waits for the tap";
+    EXPECT_GT(log->indexOf("Restart: "), log->indexOf("The drill exploded"));
+}
+
+}  // namespace
