@@ -79,8 +79,8 @@ void UpgradesSystem::Upgrade(UpgradeType type) {
     const std::int32_t owned = LevelOf(type);
     const auto last = static_cast<std::int64_t>(table->second.size()) - 1;
     if (owned < last) {
-        // The level is written first, so the refresh the payment raises shows the level after.
         const auto before = player->upgradeData;
+        // The level is written first, so the refresh the payment raises shows the level after.
         player->upgradeData[type] = owned + 1;
         const float price =
             static_cast<float>(table->second[static_cast<std::size_t>(owned + 1)].price);
