@@ -1,5 +1,9 @@
 #include "app/DefaultScene.h"
 
+#include "app/FeedbackScene.h"
+#include "app/TutorialScene.h"
+#include "flow/tutorial/TutorialNodesLoader.h"
+
 #include <bit>
 #include <memory>
 #include <string>
@@ -238,6 +242,11 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     addSystem<DrillLoadingSystem>(scene, loading, "DrillLoadingSystem").mineDrawCircle =
         drill.MineCircle();
     addSystem<CameraShakeSystem>(scene, loading, "CameraShakeSystem");
+    // Analytics before the tutorial's start, the tutorial before the last loading system.
+    addFeedbackSystems(scene, loading);
+    addTutorialSystems(scene, loading,
+                       context.tutorial ? *context.tutorial : std::vector<TutorialNodeAsset>{},
+                       context.store);
     addSystem<FinalLoadingSystem>(scene, loading, "FinalLoadingSystem");
 
     // Until the launch screen exists, the dig systems run from tap-to-play on: the Game state
@@ -256,6 +265,10 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     addSystem<DrillMovementSystem>(scene, gameState, "DrillMovementSystem");
     addSystem<GroundDrillSystem>(scene, gameState, "GroundDrillSystem");
     addSystem<DrillJumpingSystem>(scene, gameState, "DrillJumpingSystem");
+
+    // Screens drawn over the others.
+    buildTutorialScreen(scene, layout);
+    buildSettingsScreen(scene, layout);
 }
 
 }  // namespace drill

@@ -35,6 +35,20 @@ void readLayout(ConfigReader::Object& o, SceneLayout& l) {
         c.number("referenceWidth", l.camera.referenceWidth, NumberBound::Positive);
         c.number("referenceHeight", l.camera.referenceHeight, NumberBound::Positive);
     });
+    o.object("settings", [&](ConfigReader::Object& s) {
+        s.number("buttonSize", l.settings.buttonSize, NumberBound::Positive);
+        s.number("margin", l.settings.margin, NumberBound::NonNegative);
+        s.number("windowWidth", l.settings.windowWidth, NumberBound::Positive);
+        s.number("windowHeight", l.settings.windowHeight, NumberBound::Positive);
+        s.number("hapticSize", l.settings.hapticSize, NumberBound::Positive);
+    });
+    o.object("tutorialHint", [&](ConfigReader::Object& t) {
+        t.string("text", l.tutorialHint.text);
+        t.number("textTop", l.tutorialHint.textTop);
+        t.number("fontSize", l.tutorialHint.fontSize, NumberBound::Positive);
+        t.number("fingerSize", l.tutorialHint.fingerSize, NumberBound::Positive);
+        t.number("fingerTop", l.tutorialHint.fingerTop);
+    });
     if (l.ground.width / l.ground.cell > 20000.0f || l.ground.depth / l.ground.cell > 20000.0f)
         o.fail("ground", "expected at most 20000 cells a side (cell too small for the size)");
     if (l.camera.fieldOfView >= 180.0f)

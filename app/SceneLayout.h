@@ -36,6 +36,21 @@ struct SceneLayout {
         float referenceWidth = 1080.0f;  // the resolution the scene was composed for
         float referenceHeight = 1920.0f;
     } camera;
+    // Screen pixels at the reference resolution.
+    struct Settings {
+        float buttonSize = 150.0f;  // the settings button, in the top-right corner
+        float margin = 40.0f;       // from the screen's edges
+        float windowWidth = 460.0f;  // the panel under the button
+        float windowHeight = 210.0f;
+        float hapticSize = 150.0f;  // the vibration button in the panel
+    } settings;
+    struct TutorialHint {
+        std::string text = "Draw the drill's path with your finger";
+        float textTop = 520.0f;  // from the top of the screen
+        float fontSize = 60.0f;
+        float fingerSize = 200.0f;  // the finger picture, under the text
+        float fingerTop = 700.0f;
+    } tutorialHint;
 };
 
 // Throws ConfigError naming the file, the field and what was expected.

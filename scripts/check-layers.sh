@@ -37,10 +37,10 @@ for f in app framework data ground mining flow feedback; do
     check "$f" '#include [<"](SDL|GL/|GLES|btBulletDynamicsCommon|BulletCollision|BulletDynamics|LinearMath)' \
         "game code goes through the engine"
 done
-for f in engine/core engine/physics engine/render engine/ui engine/tween engine/anim engine/pool engine/signals engine/storage; do
+for f in engine/core engine/physics engine/render engine/ui engine/tween engine/anim engine/pool engine/signals engine/storage engine/haptics engine/analytics; do
     check "$f" '#include [<"](SDL|GL/|GLES)' "only engine/sdl touches the window and GL"
 done
-for f in engine/core engine/render engine/ui engine/tween engine/anim engine/pool engine/signals engine/storage engine/sdl; do
+for f in engine/core engine/render engine/ui engine/tween engine/anim engine/pool engine/signals engine/storage engine/haptics engine/analytics engine/sdl; do
     check "$f" '#include [<"](btBulletDynamicsCommon|BulletCollision|BulletDynamics|LinearMath)' \
         "only engine/physics includes Bullet"
 done
