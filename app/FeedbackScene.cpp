@@ -38,8 +38,8 @@ void buildSettingsScreen(engine::Scene& scene, const SceneLayout& layout) {
 
     // Top-right corner: the button, and the window hanging under it.
     GameObject& button = scene.createObject("Settings", &panel);
-    auto& buttonImage = button.addComponent<engine::Image>(Rect{-s.margin, s.margin, s.buttonSize,
-                                                                s.buttonSize});
+    auto& buttonImage =
+        button.addComponent<engine::Image>(Rect{-s.margin, s.margin, s.buttonSize, s.buttonSize});
     buttonImage.anchor = {1, 0};
     buttonImage.pivot = {1, 0};
     buttonImage.sprite = "settings";
@@ -56,11 +56,11 @@ void buildSettingsScreen(engine::Scene& scene, const SceneLayout& layout) {
     windowImage.sprite = "panel";
     windowImage.color = {0.1f, 0.1f, 0.14f, 0.85f};
 
-    auto& label = scene.createObject("Label", &window)
-                      .addComponent<engine::Text>(
-                          Rect{s.margin / 2, 0, s.windowWidth - s.hapticSize - s.margin,
-                               s.windowHeight},
-                          "Vibration");
+    auto& label =
+        scene.createObject("Label", &window)
+            .addComponent<engine::Text>(
+                Rect{s.margin / 2, 0, s.windowWidth - s.hapticSize - s.margin, s.windowHeight},
+                "Vibration");
     label.fontSize = 48.0f;
     label.alignment = engine::TextAlign::Left;
     label.anchor = {0, 0};

@@ -39,15 +39,15 @@ void buildTutorialScreen(engine::Scene& scene, const SceneLayout& layout) {
     panelWidget.raycastTarget = false;
 
     auto& hint = scene.createObject("Hint", &panel)
-                     .addComponent<engine::Text>(Rect{0, h.textTop, width * 0.9f, h.fontSize * 2.5f},
-                                                 h.text);
+                     .addComponent<engine::Text>(
+                         Rect{0, h.textTop, width * 0.9f, h.fontSize * 2.5f}, h.text);
     hint.anchor = {0.5f, 0};
     hint.pivot = {0.5f, 0};
     hint.fontSize = h.fontSize;
 
-    auto& finger = scene.createObject("Finger", &panel)
-                       .addComponent<engine::Image>(
-                           Rect{0, h.fingerTop, h.fingerSize, h.fingerSize});
+    auto& finger =
+        scene.createObject("Finger", &panel)
+            .addComponent<engine::Image>(Rect{0, h.fingerTop, h.fingerSize, h.fingerSize});
     finger.anchor = {0.5f, 0};
     finger.pivot = {0.5f, 0};
     finger.sprite = "finger";

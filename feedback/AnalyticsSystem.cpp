@@ -1,9 +1,9 @@
 #include "feedback/AnalyticsSystem.h"
 
 #include "data/records/PlayerData.h"
+#include "data/signals/AnalyticsConstants.h"
 #include "data/signals/ProjectSignals.h"
 #include "engine/signals/SignalBus.h"
-#include "data/signals/AnalyticsConstants.h"
 #include "feedback/PublisherAnalyticsHelper.h"
 #include "framework/Bootstrap.h"
 

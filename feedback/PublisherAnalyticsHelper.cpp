@@ -43,8 +43,8 @@ void PublisherAnalyticsHelper::CustomEvent(const std::string& eventName, const D
         to->customEvent(name);
 }
 
-void PublisherAnalyticsHelper::LevelStart(std::int32_t level, const Data& data1,
-                                          const Data& data2, const Data& data3) {
+void PublisherAnalyticsHelper::LevelStart(std::int32_t level, const Data& data1, const Data& data2,
+                                          const Data& data3) {
     levelEvent = engine::AnalyticsEventSink::Level{level};
     const engine::AnalyticsBag bag = DataCreator("progression_start", data1, data2, data3);
     if (engine::AnalyticsEventSink* to = sink()) to->progressionStart(levelEvent, bag);

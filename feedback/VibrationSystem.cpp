@@ -8,8 +8,8 @@
 namespace drill {
 
 void VibrationSystem::OnInit() {
-    engine::SignalBus::of(engine()).get<VibrateSignal>().addListener(
-        this, &VibrationSystem::Vibrate, 0);
+    engine::SignalBus::of(engine()).get<VibrateSignal>().addListener(this,
+                                                                     &VibrationSystem::Vibrate, 0);
 }
 
 void VibrationSystem::Vibrate() {

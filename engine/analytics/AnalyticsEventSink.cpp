@@ -38,7 +38,8 @@ void AnalyticsEventSink::write(std::string_view event, const Level* level,
     if (file_.empty() || failed_) return;
     if (!out_.is_open()) {
         std::error_code ignored;
-        if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ignored);
+        if (file_.has_parent_path())
+            std::filesystem::create_directories(file_.parent_path(), ignored);
         out_.open(file_, std::ios::out | std::ios::app);
     }
     // ordered_json keeps the fields in the order a reader expects them.

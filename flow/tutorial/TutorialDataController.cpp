@@ -58,9 +58,9 @@ TutorialDataController::TutorialDataController(engine::PreferenceStore& store, e
             } catch (const engine::StorageError& storeError) {
                 kept = fmt::format("the stored text could not be kept ({})", storeError.what());
             }
-            log.error(fmt::format(
-                "\"{}\": the stored record cannot be read ({}); using a new record; {}", Key,
-                e.what(), kept));
+            log.error(
+                fmt::format("\"{}\": the stored record cannot be read ({}); using a new record; {}",
+                            Key, e.what(), kept));
         }
     }
     nodesMap.insert(data.CompletedNodes.begin(), data.CompletedNodes.end());

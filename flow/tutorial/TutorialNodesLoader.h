@@ -3,7 +3,8 @@
 // made from them for each scene:
 //
 //   {"nodes": [{"Key": "FirstDig",
-//               "steps": [{"class": "DrawTutorialStep"}, {"class": "UpgradeLifetimeTutorialStep"}]}]}
+//               "steps": [{"class": "DrawTutorialStep"}, {"class":
+//               "UpgradeLifetimeTutorialStep"}]}]}
 //
 // A node needs a key of its own and at least one step; a step names one of the step classes.
 

@@ -32,12 +32,11 @@ TEST(PublisherAnalyticsHelper, ConvertsNamesIntoLowerCaseWordsJoinedByUnderscore
 struct Helper : ::testing::Test {
     std::filesystem::path file =
         std::filesystem::temp_directory_path() /
-        ("drill-helper-" + std::string(::testing::UnitTest::GetInstance()
-                                           ->current_test_info()
-                                           ->name()) +
-         ".jsonl");
+        ("drill-helper-" +
+         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".jsonl");
     testing_support::TestEngine t;
-    engine::GeneralAnalytics& general = t.engine.addService<engine::GeneralAnalytics>(t.engine.log());
+    engine::GeneralAnalytics& general =
+        t.engine.addService<engine::GeneralAnalytics>(t.engine.log());
     engine::AnalyticsEventSink& sink =
         t.engine.addService<engine::AnalyticsEventSink>(t.engine.clock(), t.engine.log(), file);
     void SetUp() override {

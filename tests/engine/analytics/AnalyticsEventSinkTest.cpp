@@ -19,10 +19,10 @@ std::vector<std::string> linesOf(const std::filesystem::path& file) {
 }
 
 struct SinkTest : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("drill-sink-" + std::string(::testing::UnitTest::GetInstance()
-                                                                 ->current_test_info()
-                                                                 ->name()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("drill-sink-" +
+         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     engine::Clock clock;
     engine::Log log;
     engine::LogCapture captured{log};
@@ -43,12 +43,13 @@ TEST_F(SinkTest, EveryReportIsOneJsonLineAppendedInOrder) {
     engine::AnalyticsEventSink nextRun(clock, log, file);
     nextRun.customEvent("tutorial_started");
 
-    EXPECT_EQ(linesOf(file),
-              (std::vector<std::string>{
-                  R"({"event":"first_game_launch","params":{},"time":0.0})",
-                  R"({"event":"upgrade_mining3","params":{"price":"40","note":"say \"hi\""},"time":0.01666666753590107})",
-                  R"({"event":"progression_start","level":2,"params":{},"time":0.01666666753590107})",
-                  R"({"event":"tutorial_started","params":{},"time":0.01666666753590107})"}));
+    EXPECT_EQ(
+        linesOf(file),
+        (std::vector<std::string>{
+            R"({"event":"first_game_launch","params":{},"time":0.0})",
+            R"({"event":"upgrade_mining3","params":{"price":"40","note":"say \"hi\""},"time":0.01666666753590107})",
+            R"({"event":"progression_start","level":2,"params":{},"time":0.01666666753590107})",
+            R"({"event":"tutorial_started","params":{},"time":0.01666666753590107})"}));
     EXPECT_TRUE(captured.lines().empty());
 }
 

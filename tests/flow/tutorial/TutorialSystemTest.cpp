@@ -28,14 +28,16 @@ public:
 protected:
     void OnBegin() override {
         story_->push_back("OnBegin");
-        engine::SignalBus::of(system->engine()).get<PokeSignal>().addListener(this,
-                                                                              &PokedStep::Poke);
+        engine::SignalBus::of(system->engine())
+            .get<PokeSignal>()
+            .addListener(this, &PokedStep::Poke);
         if (completeAtBegin) Complete();
     }
     void OnComplete() override {
         story_->push_back("OnComplete");
-        engine::SignalBus::of(system->engine()).get<PokeSignal>().removeListener(this,
-                                                                                 &PokedStep::Poke);
+        engine::SignalBus::of(system->engine())
+            .get<PokeSignal>()
+            .removeListener(this, &PokedStep::Poke);
     }
 
 private:
@@ -125,7 +127,7 @@ TEST_F(Tutorial, StepsRunInOrderAndTheLastOneFinishesTheTutorial) {
     poke();  // A's first step
     EXPECT_EQ(tutorial->StepIndex(), 1);
     EXPECT_FALSE(store->has(TutorialDataController::Key));  // a node's progress is not stored
-    poke();  // A's last step: A is recorded
+    poke();                                                 // A's last step: A is recorded
     EXPECT_EQ(store->getString(TutorialDataController::Key), R"({"CompletedNodes":["A"]})");
     EXPECT_EQ(tutorial->CurrentNode()->Key, "B");
     t.frames(2);
@@ -168,8 +170,8 @@ TEST_F(Tutorial, AStepCompletingInItsOwnBeginMovesOnAndIsNotUpdatedAgain) {
 }
 
 TEST_F(Tutorial, AnUnreadableRecordStartsEmptyWithOneLineAndKeepsTheText) {
-    for (const char* text : {"not json", "[1, 2]", R"({"CompletedNodes": 3})",
-                             R"({"CompletedNodes": ["A", 7]})"}) {
+    for (const char* text :
+         {"not json", "[1, 2]", R"({"CompletedNodes": 3})", R"({"CompletedNodes": ["A", 7]})"}) {
         store->remove("TutorialDataController.unreadable");
         store->setString(TutorialDataController::Key, text);
         const std::size_t before = t.log.lines().size();
