@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/RewardScene.h"
 #include "app/SceneBuilding.h"
 #include "app/SceneLayout.h"
 #include "data/config/DrillJumpingSettings.h"
@@ -266,6 +267,8 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     addSystem<GroundDrillSystem>(scene, gameState, "GroundDrillSystem");
     addSystem<DrillJumpingSystem>(scene, gameState, "DrillJumpingSystem");
 
+    // The end of a dig: the ore tally, the money screen and the reward animation.
+    buildRewardScene(scene, config, layout, {&tapToPlay, &gameState, &templates});
     // Screens drawn over the others.
     buildTutorialScreen(scene, layout);
     buildSettingsScreen(scene, layout);

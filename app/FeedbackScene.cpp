@@ -36,12 +36,10 @@ void buildSettingsScreen(engine::Scene& scene, const SceneLayout& layout) {
     panelWidget.stretch = true;
     panelWidget.raycastTarget = false;
 
-    // Top-right corner: the button, and the window hanging under it.
+    // Top-left corner (the money counter holds the right): the button, and the window under it.
     GameObject& button = scene.createObject("Settings", &panel);
     auto& buttonImage =
-        button.addComponent<engine::Image>(Rect{-s.margin, s.margin, s.buttonSize, s.buttonSize});
-    buttonImage.anchor = {1, 0};
-    buttonImage.pivot = {1, 0};
+        button.addComponent<engine::Image>(Rect{s.margin, s.margin, s.buttonSize, s.buttonSize});
     buttonImage.sprite = "settings";
     buttonImage.raycastTarget = false;
     auto& settingsButton = button.addComponent<engine::Button>(buttonImage.rect);
@@ -50,9 +48,7 @@ void buildSettingsScreen(engine::Scene& scene, const SceneLayout& layout) {
 
     GameObject& window = scene.createObject("Window", &panel);
     auto& windowImage = window.addComponent<engine::Image>(
-        Rect{-s.margin, s.margin + s.buttonSize + s.margin / 2, s.windowWidth, s.windowHeight});
-    windowImage.anchor = {1, 0};
-    windowImage.pivot = {1, 0};
+        Rect{s.margin, s.margin + s.buttonSize + s.margin / 2, s.windowWidth, s.windowHeight});
     windowImage.sprite = "panel";
     windowImage.color = {0.1f, 0.1f, 0.14f, 0.85f};
 

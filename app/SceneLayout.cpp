@@ -8,6 +8,15 @@ namespace {
 
 constexpr float kFar = 1e4f;
 
+void readRect(ConfigReader::Object& o, std::string_view key, ScreenRect& r) {
+    o.object(key, [&](ConfigReader::Object& e) {
+        e.number("x", r.x);
+        e.number("y", r.y);
+        e.number("width", r.width, NumberBound::Positive);
+        e.number("height", r.height, NumberBound::Positive);
+    });
+}
+
 void readLayout(ConfigReader::Object& o, SceneLayout& l) {
     o.object("ground", [&](ConfigReader::Object& g) {
         g.number("width", l.ground.width, NumberBound::Positive);
@@ -34,6 +43,33 @@ void readLayout(ConfigReader::Object& o, SceneLayout& l) {
         c.vec3("background", l.camera.background, 0.0f, 1.0f);
         c.number("referenceWidth", l.camera.referenceWidth, NumberBound::Positive);
         c.number("referenceHeight", l.camera.referenceHeight, NumberBound::Positive);
+    });
+    o.object("tally", [&](ConfigReader::Object& t) {
+        readRect(t, "sheet", l.tally.sheet);
+        t.number("titleFontSize", l.tally.titleFontSize, NumberBound::Positive);
+        t.number("firstRowTop", l.tally.firstRowTop, NumberBound::NonNegative);
+        t.number("rowHeight", l.tally.rowHeight, NumberBound::Positive);
+        t.number("rowGap", l.tally.rowGap, NumberBound::NonNegative);
+        t.number("rowInset", l.tally.rowInset, NumberBound::NonNegative);
+        t.number("iconSize", l.tally.iconSize, NumberBound::Positive);
+        t.number("fontSize", l.tally.fontSize, NumberBound::Positive);
+        readRect(t, "ok", l.tally.ok);
+        readRect(t, "cross", l.tally.cross);
+        t.vec3("sheetColor", l.tally.sheetColor, 0.0f, 1.0f);
+        t.vec3("rowColor", l.tally.rowColor, 0.0f, 1.0f);
+        t.vec3("textColor", l.tally.textColor, 0.0f, 1.0f);
+        t.vec3("okColor", l.tally.okColor, 0.0f, 1.0f);
+    });
+    o.object("money", [&](ConfigReader::Object& m) {
+        readRect(m, "icon", l.money.icon);
+        readRect(m, "label", l.money.label);
+        m.number("fontSize", l.money.fontSize, NumberBound::Positive);
+        m.vec3("textColor", l.money.textColor, 0.0f, 1.0f);
+        m.number("rewardSpawnX", l.money.rewardSpawnX);
+        m.number("rewardSpawnY", l.money.rewardSpawnY);
+        readRect(m, "rewardLabel", l.money.rewardLabel);
+        m.number("rewardFontSize", l.money.rewardFontSize, NumberBound::Positive);
+        m.vec3("rewardColor", l.money.rewardColor, 0.0f, 1.0f);
     });
     o.object("settings", [&](ConfigReader::Object& s) {
         s.number("buttonSize", l.settings.buttonSize, NumberBound::Positive);

@@ -45,6 +45,12 @@ public:
 
     // The rectangle in screen pixels, resolved through the parent widgets.
     Rect worldRect() const;
+    // The pivot point in screen pixels: where the widget "is" for moves between widgets of
+    // different parents (a label flying from one screen corner to another's counter).
+    glm::vec2 worldPosition() const;
+    // Moves the widget so that its pivot lands on a screen point, whatever its anchor and its
+    // parent's rectangle. A stretched widget does not move.
+    void setWorldPosition(glm::vec2 screenPoint);
     // Stacked CanvasGroup alpha of this object and its ancestors.
     float effectiveAlpha() const;
 

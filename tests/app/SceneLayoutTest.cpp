@@ -26,6 +26,8 @@ TEST(SceneLayout, ABadFieldIsNamedWithWhatWasExpected) {
         {R"({"camera": {"fieldOfView": 200}})", "s.json: camera: fieldOfView"},
         {R"({"brushRadius": "wide"})", "s.json: brushRadius: expected a number"},
         {R"({"brushRaduis": 0.2})", "s.json: brushRaduis"},
+        {R"({"tally": {"ok": {"width": -1}}})", "s.json: tally.ok.width: expected a number > 0"},
+        {R"({"money": {"label": {"x": 1, "w": 2}}})", "s.json: money.label.w"},
     };
     for (const Case& c : cases) {
         try {
