@@ -84,6 +84,9 @@ void readLayout(ConfigReader::Object& o, SceneLayout& l) {
         t.number("fontSize", l.tutorialHint.fontSize, NumberBound::Positive);
         t.number("fingerSize", l.tutorialHint.fingerSize, NumberBound::Positive);
         t.number("fingerTop", l.tutorialHint.fingerTop);
+        t.number("fingerTravel", l.tutorialHint.fingerTravel);
+        t.number("fingerSway", l.tutorialHint.fingerSway, NumberBound::NonNegative);
+        t.number("fingerPeriod", l.tutorialHint.fingerPeriod, NumberBound::Positive);
     });
     if (l.ground.width / l.ground.cell > 20000.0f || l.ground.depth / l.ground.cell > 20000.0f)
         o.fail("ground", "expected at most 20000 cells a side (cell too small for the size)");

@@ -83,10 +83,13 @@ struct SceneLayout {
     } settings;
     struct TutorialHint {
         std::string text = "Draw the drill's path with your finger";
-        float textTop = 520.0f;  // from the top of the screen
+        float textTop = 380.0f;  // from the top of the screen
         float fontSize = 60.0f;
         float fingerSize = 200.0f;  // the finger picture, under the text
         float fingerTop = 700.0f;
+        float fingerTravel = 260.0f;  // the finger draws a stroke this far down,
+        float fingerSway = 90.0f;     // winding this far to each side,
+        float fingerPeriod = 1.8f;    // in this many seconds, again and again
     } tutorialHint;
 };
 

@@ -4,6 +4,7 @@
 #include "app/SceneLayout.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "flow/tutorial/FingerHint.h"
 #include "flow/tutorial/TutorialControlSystem.h"
 #include "flow/tutorial/TutorialNodesLoader.h"
 #include "flow/tutorial/TutorialSystem.h"
@@ -52,6 +53,10 @@ void buildTutorialScreen(engine::Scene& scene, const SceneLayout& layout) {
     finger.pivot = {0.5f, 0};
     finger.sprite = "finger";
     finger.raycastTarget = false;
+    auto& motion = finger.gameObject().addComponent<FingerHint>();
+    motion.travel = h.fingerTravel;
+    motion.sway = h.fingerSway;
+    motion.period = h.fingerPeriod;
 }
 
 }  // namespace drill
