@@ -90,5 +90,23 @@ TEST_F(Helper, OnlyTheFirstPairDecidesWhetherThePairsAreSent) {
                          R"({"event":"quiet","params":{},"time":0.0})"}));
 }
 
+TEST_F(Helper, LevelReportsGoOnTheLevelOfTheLastStart) {
+    auto& helper = PublisherAnalyticsHelper::Instance(t.scene());
+    helper.LevelStart(3, PublisherAnalyticsHelper::DataPair{"Mode", "Daily"});
+    helper.LevelComplete();
+    helper.LevelStart(4);
+    helper.LevelFailed();
+    EXPECT_TRUE(t.log.contains("=== PublisherSDK: progression_start\nmode = daily"));
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  R"({"event":"progression_start","level":3,"params":{"mode":"daily"},"time":0.0})",
+                  R"({"event":"progression_complete","level":3,"params":{},"time":0.0})",
+                  R"({"event":"progression_start","level":4,"params":{},"time":0.0})",
+                  R"({"event":"progression_failed","level":4,"params":{},"time":0.0})"}));
+}
+
 }  // namespace
 }  // namespace drill
