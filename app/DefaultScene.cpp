@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/MiningScene.h"
 #include "app/RewardScene.h"
 #include "app/SceneBuilding.h"
 #include "app/SceneLayout.h"
@@ -171,10 +172,15 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     const glm::vec3 cameraStart =
         layout.drill.start + glm::vec3(0, -view.belowDrill, -view.distance);
 
+    // Screens are composed for the camera's reference resolution.
+    scene::canvas(scene).getComponent<engine::CanvasScaler>()->referenceResolution = {
+        view.referenceWidth, view.referenceHeight};
+
     // Templates live under an inactive holder: never found by searches, copied on demand.
     GameObject& templates = scene.createObject("Templates");
     templates.setActive(false);
     config.PathPointPrefab = &buildPathPointTemplate(scene, templates, layout.pathPointRadius);
+    buildMiningTemplates(scene, templates, config);
 
     // Framework hub and installers.
     GameObject& hub = scene.createObject("Bootstrap");
@@ -267,6 +273,8 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     addSystem<GroundDrillSystem>(scene, gameState, "GroundDrillSystem");
     addSystem<DrillJumpingSystem>(scene, gameState, "DrillJumpingSystem");
 
+    // Ore: spawned when a level starts, mined during the dig; the lifetime and the explosion.
+    buildMiningSystems(scene, layout, drill, tapToPlay, gameState);
     // The end of a dig: the ore tally, the money screen and the reward animation.
     buildRewardScene(scene, config, layout, {&tapToPlay, &gameState, &templates});
     // Screens drawn over the others.

@@ -30,6 +30,17 @@ void readLayout(ConfigReader::Object& o, SceneLayout& l) {
         d.number("bodyRadius", l.drill.bodyRadius, NumberBound::Positive);
         d.number("bodyHeight", l.drill.bodyHeight, NumberBound::Positive);
         d.number("miningCircleRadius", l.drill.miningCircleRadius, NumberBound::Positive);
+        d.vec3("explosionCenter", l.drill.explosionCenter, -kFar, kFar);
+    });
+    o.object("ore", [&](ConfigReader::Object& ore) {
+        ore.vec3("left", l.ore.left, -kFar, kFar);
+        ore.vec3("right", l.ore.right, -kFar, kFar);
+    });
+    o.object("lifeTimer", [&](ConfigReader::Object& t) {
+        t.vec3("offset", l.lifeTimer.offset, -kFar, kFar);
+        t.number("size", l.lifeTimer.size, NumberBound::Positive);
+        t.vec3("background", l.lifeTimer.background, 0.0f, 1.0f);
+        t.vec3("fill", l.lifeTimer.fill, 0.0f, 1.0f);
     });
     o.number("brushRadius", l.brushRadius, NumberBound::Positive);
     o.number("brushSpacing", l.brushSpacing, NumberBound::Positive);
@@ -90,6 +101,8 @@ void readLayout(ConfigReader::Object& o, SceneLayout& l) {
     });
     if (l.ground.width / l.ground.cell > 20000.0f || l.ground.depth / l.ground.cell > 20000.0f)
         o.fail("ground", "expected at most 20000 cells a side (cell too small for the size)");
+    if (l.ore.right.x < l.ore.left.x)
+        o.fail("ore", "right: expected an x at or right of the left end's");
     if (l.camera.fieldOfView >= 180.0f)
         o.fail("camera", "fieldOfView: expected a number of degrees below 180");
 }

@@ -30,7 +30,20 @@ struct SceneLayout {
         float bodyRadius = 0.3f;  // the capsule that touches path points and ore
         float bodyHeight = 1.2f;
         float miningCircleRadius = 0.45f;  // the width of the tunnel is twice this
+        glm::vec3 explosionCenter{0.0f};   // of the blast sphere, from the drill's origin
     } drill;
+    struct Ore {
+        // The spawn strip: the left end's y is the top line and its z the plane of every piece;
+        // of the right end only x counts.
+        glm::vec3 left{-4.0f, -3.0f, 0.0f};
+        glm::vec3 right{4.0f, -3.0f, 0.0f};
+    } ore;
+    struct LifeTimer {
+        glm::vec3 offset{0.9f, 0.9f, 0.0f};  // from the drill, world units
+        float size = 110.0f;                 // screen pixels at the reference resolution
+        glm::vec3 background{0.1f, 0.1f, 0.12f};
+        glm::vec3 fill{0.35f, 0.9f, 0.45f};
+    } lifeTimer;
     float brushRadius = 0.2f;       // the path brush
     float brushSpacing = 0.1f;      // between the sample points of the brush and the mining circle
     float pathPointRadius = 0.25f;  // the trigger of a path point

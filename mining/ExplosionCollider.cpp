@@ -15,6 +15,8 @@ engine::SphereCollider* ExplosionCollider::Collider() const {
 }
 
 void ExplosionCollider::onEnable() {
+    // The list holds what entered since the sphere was switched on.
+    mineables_.clear();
     Explode();
 }
 

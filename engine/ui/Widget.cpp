@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
 
 namespace engine {
 
@@ -18,12 +19,19 @@ Rect parentRectOf(const Widget& widget) {
 
 }  // namespace
 
+float Widget::scaleFactor() const {
+    const CanvasScaler* scaler = gameObject().getComponentInParent<CanvasScaler>();
+    return scaler ? scaler->scaleFactor() : 1.0f;
+}
+
 Rect Widget::worldRect() const {
     const Rect parentRect = parentRectOf(*this);
     if (stretch) return parentRect;
+    const float k = scaleFactor();
+    const glm::vec2 size = rect.size() * k;
     const glm::vec2 origin = parentRect.position() + anchor * parentRect.size() +
-                             glm::vec2(rect.x, rect.y) - pivot * rect.size();
-    return {origin.x, origin.y, rect.width, rect.height};
+                             glm::vec2(rect.x, rect.y) * k - pivot * size;
+    return {origin.x, origin.y, size.x, size.y};
 }
 
 glm::vec2 Widget::worldPosition() const {
@@ -34,7 +42,8 @@ glm::vec2 Widget::worldPosition() const {
 void Widget::setWorldPosition(glm::vec2 screenPoint) {
     if (stretch) return;
     const Rect parentRect = parentRectOf(*this);
-    const glm::vec2 local = screenPoint - parentRect.position() - anchor * parentRect.size();
+    const glm::vec2 local =
+        (screenPoint - parentRect.position() - anchor * parentRect.size()) / scaleFactor();
     rect.x = local.x;
     rect.y = local.y;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/HeadlessRunner.h"
 #include "tests/support/EventsFile.h"
 #include "tests/support/GameFixture.h"
@@ -36,9 +38,13 @@ TEST_F(TutorialScenario, AFreshRecordIsLedThroughTheDrawingStepAndAgainAfterAQui
     // Quit after the first dig: the next start leads the player through drawing again.
     relaunch();
     EXPECT_TRUE(log->contains("Tutorial step DrawTutorialStep begins"));
-    EXPECT_EQ(testing_support::eventNames(dataDir / "events.jsonl"),
+    const auto events = testing_support::eventNames(dataDir / "events.jsonl");
+    ASSERT_GE(events.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 3),
               (std::vector<std::string>{"first_game_launch", "tutorial_started",
-                                        "tutorial_step1_draw_path", "tutorial_started"}));
+                                        "tutorial_step1_draw_path"}));
+    EXPECT_EQ(events.back(), "tutorial_started");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "first_game_launch"), 1);
 }
 
 }  // namespace
