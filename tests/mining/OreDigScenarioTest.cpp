@@ -26,10 +26,13 @@ protected:
 };
 
 TEST_F(OreDig, TheRouteMinesTheOreItPassesAndTheBlastEndsTheDig) {
+    // A player past the tutorial (so no tutorial step hears the presses).
     start();
-    // What the launch does for a player past the tutorial: the dig state begins.
+    Bootstrap::Instance()->PlayerData()->tutorialCompleted = true;
+    Bootstrap::Instance()->SaveGame();
+    relaunch();
+    // What the launch does: the dig state begins.
     Bootstrap& bootstrap = *Bootstrap::Instance();
-    bootstrap.PlayerData()->tutorialCompleted = true;
     game().minedOre = std::vector<std::int32_t>(session->config().mineables.size(), 0);
     bootstrap.ChangeGameState(GameStateID::Game);
 
