@@ -96,7 +96,7 @@ struct SceneLayout {
     } settings;
     struct TutorialHint {
         std::string text = "Draw the drill's path with your finger";
-        float textTop = 380.0f;  // from the top of the screen
+        float textTop = 450.0f;  // from the top of the screen
         float fontSize = 60.0f;
         float fingerSize = 200.0f;  // the finger picture, under the text
         float fingerTop = 700.0f;
