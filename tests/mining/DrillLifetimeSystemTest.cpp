@@ -70,8 +70,10 @@ TEST_F(Lifetime, OnAFirstGameTheTimerWaitsForTheTutorial) {
 }
 
 TEST_F(Lifetime, ATutorialPressBeforeTheDigBeginsStartsTheCountdownWithTheDig) {
-    // The first press may come during the first jump, before the dig's state is entered.
+    // The first press may come during the first jump, before the dig's state is entered: here
+    // the last dig has ended and the next one has not begun.
     Bootstrap::Instance()->PlayerData()->tutorialCompleted = false;
+    engine::SignalBus::of(engine()).get<FinishReachedSignal>().dispatch();
     engine::SignalBus::of(engine()).get<LaunchLifeTimerSignal>().dispatch();
     runSeconds(1);
     EXPECT_LT(explodedAt, 0);
