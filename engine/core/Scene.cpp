@@ -53,6 +53,28 @@ GameObject* Scene::find(const std::string& path) const {
     return nullptr;
 }
 
+void Scene::noteMoved(Transform& t) {
+    if (t.movedSlot_ >= 0) return;
+    t.movedSlot_ = static_cast<int>(moved_.size());
+    moved_.push_back(&t);
+}
+
+void Scene::forgetMoved(Transform& t) {
+    if (t.movedSlot_ < 0) return;
+    const auto slot = static_cast<std::size_t>(t.movedSlot_);
+    moved_[slot] = moved_.back();
+    moved_[slot]->movedSlot_ = static_cast<int>(slot);
+    moved_.pop_back();
+    t.movedSlot_ = -1;
+}
+
+std::vector<Transform*> Scene::takeMovedTransforms() {
+    std::vector<Transform*> out;
+    out.swap(moved_);
+    for (Transform* t : out) t->movedSlot_ = -1;
+    return out;
+}
+
 void Scene::registerComponent(Component& c) {
     c.sequence_ = ++nextSequence_;
     if (!orderDirty_) {
@@ -207,6 +229,7 @@ void Scene::destroyTree(GameObject& object) {
         c.alive_ = false;
     }
     object.alive_ = false;
+    forgetMoved(object.transform_);
 }
 
 void Scene::destroyImmediate(GameObject& object) {

@@ -91,6 +91,14 @@ public:
 
     std::size_t objectCount() const { return objects_.size(); }
 
+    // ---- for the one observer that mirrors world poses (the physics world) ----
+    // The transforms whose own values changed, or whose object was reparented or given another
+    // layer, since the last call; each listed once, in no particular order. The observer
+    // walks the subtrees of these instead of every object it mirrors.
+    std::vector<Transform*> takeMovedTransforms();
+    bool hasMovedTransforms() const { return !moved_.empty(); }
+    void noteMoved(Transform& t);
+
 private:
     friend class GameObject;
     friend class Component;
@@ -110,7 +118,11 @@ private:
     GameObject& instantiate(const GameObject& original, GameObject* parent,
                             std::optional<Pose> pose);
 
+    void forgetMoved(Transform& t);
+
     Engine* engine_;
+    // Before objects_: destroyed objects leave this list as they go.
+    std::vector<Transform*> moved_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<GameObject*> pendingDestroy_;
