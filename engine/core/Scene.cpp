@@ -79,11 +79,17 @@ void Scene::registerComponent(Component& c) {
     c.sequence_ = ++nextSequence_;
     if (!orderDirty_) {
         // The newest component goes last among those of its execution order.
-        const auto at = std::upper_bound(
-            ordered_.begin(), ordered_.end(), c.executionOrder(),
-            [](int order, const Component* other) { return order < other->executionOrder(); });
-        ordered_.insert(at, &c);
+        auto insert = [&c](std::vector<Component*>& list) {
+            const auto at = std::upper_bound(
+                list.begin(), list.end(), c.executionOrder(),
+                [](int order, const Component* other) { return order < other->executionOrder(); });
+            list.insert(at, &c);
+        };
+        insert(ordered_);
+        if (!callbackListsDirty_)
+            for (auto& list : callbackLists_) insert(list);
     }
+    unstarted_.push_back(&c);
     wake(c);
 }
 
@@ -157,18 +163,42 @@ const std::vector<Component*>& Scene::ordered() {
             return a->sequence_ < b->sequence_;
         });
         orderDirty_ = false;
+        callbackListsDirty_ = true;
     }
     return ordered_;
 }
 
+namespace {
+constexpr std::uint8_t kCallbackBits[3] = {1, 2, 4};  // Component's k*UpdateBit, by list
+}
+
+std::vector<Component*>& Scene::callbackList(int index) {
+    const std::vector<Component*>& all = ordered();
+    if (callbackListsDirty_) {
+        for (int i = 0; i < 3; ++i) {
+            callbackLists_[i].clear();
+            for (Component* c : all)
+                if (!(c->unusedCallbacks_ & kCallbackBits[i])) callbackLists_[i].push_back(c);
+        }
+        callbackListsDirty_ = false;
+    }
+    return callbackLists_[index];
+}
+
 void Scene::startPending(
     const std::function<void(Component&, const char*, std::exception_ptr)>& err) {
-    // Components created by a start() also start in this pass.
+    // Components created by a start() also start in this pass, all in callback order.
     for (;;) {
+        std::erase_if(unstarted_, [](const Component* c) { return c->started_ || !c->alive_; });
         std::vector<Component*> todo;
-        for (Component* c : ordered())
-            if (!c->started_ && c->awoken_ && c->isActiveAndEnabled()) todo.push_back(c);
+        for (Component* c : unstarted_)
+            if (c->awoken_ && c->isActiveAndEnabled()) todo.push_back(c);
         if (todo.empty()) return;
+        std::sort(todo.begin(), todo.end(), [](const Component* a, const Component* b) {
+            const int ea = a->executionOrder(), eb = b->executionOrder();
+            if (ea != eb) return ea < eb;
+            return a->sequence_ < b->sequence_;
+        });
         for (Component* c : todo) {
             if (c->started_ || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
@@ -184,11 +214,13 @@ void Scene::startPending(
 void Scene::forEachActive(
     void (Component::*callback)(),
     const std::function<void(Component&, const char*, std::exception_ptr)>& err) {
-    const std::vector<Component*> snapshot = ordered();
-    const char* name = callback == &Component::update        ? "update"
-                       : callback == &Component::lateUpdate  ? "lateUpdate"
-                       : callback == &Component::fixedUpdate ? "fixedUpdate"
-                                                             : "callback";
+    const int index = callback == &Component::fixedUpdate ? 0
+                      : callback == &Component::update    ? 1
+                      : callback == &Component::lateUpdate ? 2
+                                                           : -1;
+    const char* name = index == 0 ? "fixedUpdate" : index == 1 ? "update" : index == 2 ? "lateUpdate" : "callback";
+    const std::vector<Component*> snapshot = index >= 0 ? callbackList(index) : ordered();
+    bool dropped = false;
     for (Component* c : snapshot) {
         // Destroyed components stay allocated until flushDestroyed, so the check is safe.
         if (!c->started_ || !c->isActiveAndEnabled()) continue;
@@ -197,7 +229,12 @@ void Scene::forEachActive(
         } catch (...) {
             err(*c, name, std::current_exception());
         }
+        if (index >= 0 && (c->unusedCallbacks_ & kCallbackBits[index])) dropped = true;
     }
+    if (dropped && !callbackListsDirty_)
+        std::erase_if(callbackLists_[index], [index](const Component* c) {
+            return (c->unusedCallbacks_ & kCallbackBits[index]) != 0;
+        });
 }
 
 void Scene::destroy(GameObject& object) {
@@ -255,6 +292,11 @@ void Scene::flushDestroyed() {
     std::vector<GameObject*> pending;
     pending.swap(pendingDestroy_);
     for (GameObject* o : pending) destroyImmediate(*o);
+    releaseGraveyard();
+}
+
+void Scene::releaseGraveyard() {
+    std::erase_if(unstarted_, [](const Component* c) { return !c->alive_; });
     graveyard_.clear();
 }
 
@@ -262,7 +304,7 @@ void Scene::clear(bool keepPersistent) {
     pendingDestroy_.clear();
     for (GameObject* r : roots())
         if (!keepPersistent || !r->persistent_) destroyImmediate(*r);
-    graveyard_.clear();
+    releaseGraveyard();
     pendingAwake_.clear();
 }
 

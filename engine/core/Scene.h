@@ -111,6 +111,8 @@ private:
                           std::vector<std::pair<const Component*, Component*>>& pairs,
                           GameObject** created);
     const std::vector<Component*>& ordered();
+    // The components that may still have work in one per-frame callback, in callback order.
+    std::vector<Component*>& callbackList(int index);
     struct Pose {
         glm::vec3 position;
         glm::quat rotation;
@@ -119,6 +121,8 @@ private:
                             std::optional<Pose> pose);
 
     void forgetMoved(Transform& t);
+    // Frees destroyed objects; nothing may point at their components afterwards.
+    void releaseGraveyard();
 
     Engine* engine_;
     // Before objects_: destroyed objects leave this list as they go.
@@ -128,6 +132,11 @@ private:
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> ordered_;
     bool orderDirty_ = true;
+    // Per callback (fixedUpdate, update, lateUpdate): ordered_ less what uses the base one.
+    std::vector<Component*> callbackLists_[3];
+    bool callbackListsDirty_ = true;
+    // Registered and not yet started: what startPending looks at.
+    std::vector<Component*> unstarted_;
     std::vector<Component*> pendingAwake_;
     std::uint64_t nextSequence_ = 0;
     int batch_ = 0;

@@ -205,6 +205,7 @@ PhysicsWorld::PhysicsWorld()
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())) {
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+    world_->setForceUpdateAllAabbs(false);
     world_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
 }
 
@@ -653,7 +654,9 @@ void PhysicsWorld::placeObject(ColliderEntry& e) {
         int flags = btCollisionObject::CF_STATIC_OBJECT;
         if (e.collider->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         e.object->setCollisionFlags(flags);
-        e.object->forceActivationState(DISABLE_DEACTIVATION);
+        // Asleep, so Bullet's step does not recompute its bounds: the sync updates them when
+        // its object moves. Pairs are decided by our filter, not by activity.
+        e.object->forceActivationState(ISLAND_SLEEPING);
         e.object->setWorldTransform(e.pose);
         world_->addCollisionObject(e.object.get(), btBroadphaseProxy::DefaultFilter,
                                    btBroadphaseProxy::AllFilter);
