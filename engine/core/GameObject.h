@@ -133,6 +133,7 @@ private:
     bool persistent_ = false;
     bool alive_ = true;
     std::uint64_t sequence_ = 0;
+    std::size_t sceneSlot_ = 0;  // index in the scene's object list
     Transform transform_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

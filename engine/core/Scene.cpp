@@ -27,6 +27,7 @@ GameObject& Scene::createObject(std::string name, GameObject* parent) {
     auto obj = std::make_unique<GameObject>(*this, std::move(name));
     GameObject& ref = *obj;
     ref.sequence_ = ++nextSequence_;
+    ref.sceneSlot_ = objects_.size();
     objects_.push_back(std::move(obj));
     if (parent) {
         ref.parent_ = parent;
@@ -38,7 +39,7 @@ GameObject& Scene::createObject(std::string name, GameObject* parent) {
 std::vector<GameObject*> Scene::roots() const {
     std::vector<GameObject*> out;
     for (const auto& o : objects_)
-        if (!o->parent_ && o->alive_) out.push_back(o.get());
+        if (o && !o->parent_ && o->alive_) out.push_back(o.get());
     return out;
 }
 
@@ -155,7 +156,8 @@ const std::vector<Component*>& Scene::ordered() {
     if (orderDirty_) {
         ordered_.clear();
         for (const auto& o : objects_)
-            for (const auto& c : o->components_)
+            if (o)
+                for (const auto& c : o->components_)
                 if (c->alive_) ordered_.push_back(c.get());
         std::stable_sort(ordered_.begin(), ordered_.end(), [](Component* a, Component* b) {
             const int ea = a->executionOrder(), eb = b->executionOrder();
@@ -238,9 +240,8 @@ void Scene::forEachActive(
 }
 
 void Scene::destroy(GameObject& object) {
-    if (!object.alive_) return;
-    if (std::find(pendingDestroy_.begin(), pendingDestroy_.end(), &object) == pendingDestroy_.end())
-        pendingDestroy_.push_back(&object);
+    // A second request is dropped at the end of the frame, when the object is dead already.
+    if (object.alive_) pendingDestroy_.push_back(&object);
 }
 
 void Scene::destroyTree(GameObject& object) {
@@ -275,29 +276,54 @@ void Scene::destroyImmediate(GameObject& object) {
     if (object.parent_) std::erase(object.parent_->children_, &object);
     object.parent_ = nullptr;
     orderDirty_ = true;
-    // Memory is kept until the end of the frame: callers up the stack may still hold pointers.
-    auto keep = [&](GameObject& o, auto&& self) -> void {
-        for (GameObject* c : o.children_) self(*c, self);
-        auto it = std::find_if(objects_.begin(), objects_.end(),
-                               [&](const auto& p) { return p.get() == &o; });
-        if (it != objects_.end()) {
-            graveyard_.push_back(std::move(*it));
-            objects_.erase(it);
-        }
-    };
-    keep(object, keep);
+    bury(object);
+}
+
+// Memory is kept until the end of the frame: callers up the stack may still hold pointers.
+void Scene::bury(GameObject& object) {
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        for (GameObject* c : o->children_) stack.push_back(c);
+        std::unique_ptr<GameObject>& slot = objects_[o->sceneSlot_];
+        if (slot.get() != o) continue;
+        graveyard_.push_back(std::move(slot));
+        ++holes_;
+    }
+}
+
+void Scene::compact() {
+    std::erase(objects_, nullptr);
+    for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneSlot_ = i;
+    holes_ = 0;
 }
 
 void Scene::flushDestroyed() {
     std::vector<GameObject*> pending;
     pending.swap(pendingDestroy_);
-    for (GameObject* o : pending) destroyImmediate(*o);
+    // Like destroyImmediate on each, but every parent drops its destroyed children in one pass.
+    std::vector<GameObject*> parents;
+    for (GameObject* o : pending) {
+        if (!o->alive_) continue;
+        destroyTree(*o);
+        if (o->parent_) parents.push_back(o->parent_);
+        orderDirty_ = true;
+    }
+    for (GameObject* p : parents)
+        std::erase_if(p->children_, [](const GameObject* c) { return !c->alive_; });
+    for (GameObject* o : pending) {
+        if (o->alive_ || objects_[o->sceneSlot_].get() != o) continue;
+        o->parent_ = nullptr;
+        bury(*o);
+    }
     releaseGraveyard();
 }
 
 void Scene::releaseGraveyard() {
     std::erase_if(unstarted_, [](const Component* c) { return !c->alive_; });
     graveyard_.clear();
+    if (holes_ > 0 && 2 * holes_ >= objects_.size()) compact();
 }
 
 void Scene::clear(bool keepPersistent) {

@@ -89,7 +89,7 @@ public:
     void clear(bool keepPersistent);
     void notifyQuit();
 
-    std::size_t objectCount() const { return objects_.size(); }
+    std::size_t objectCount() const { return objects_.size() - holes_; }
 
     // ---- for the one observer that mirrors world poses (the physics world) ----
     // The transforms whose own values changed, or whose object was reparented or given another
@@ -107,6 +107,8 @@ private:
     void wake(Component& c);
     void refreshActivation(GameObject& root);
     void destroyTree(GameObject& object);
+    void bury(GameObject& object);
+    void compact();
     GameObject& cloneTree(const GameObject& original, GameObject* parent, CloneMap& map,
                           std::vector<std::pair<const Component*, Component*>>& pairs,
                           GameObject** created);
@@ -128,6 +130,9 @@ private:
     // Before objects_: destroyed objects leave this list as they go.
     std::vector<Transform*> moved_;
     std::vector<std::unique_ptr<GameObject>> objects_;
+    // Destroyed objects leave a hole (null) in objects_, so a destroy costs no search; the list
+    // is compacted once the holes are half of it.
+    std::size_t holes_ = 0;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> ordered_;
