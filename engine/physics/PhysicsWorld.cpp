@@ -263,7 +263,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     }
     c.id_ = 0;
     recount(e);  // counted nowhere once gone
-    if (e.queued) std::erase(queuedColliders_, &e);
+    unqueue(queuedColliders_, e);
     if (e.meshCollider) {
         std::erase(meshEntries_, &e);
         groundsDirty_ = true;
@@ -336,7 +336,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
         if (e->meshCollider) e->shapeDirty = true;
         queue(*e);
     }
-    if (b.queued) std::erase(queuedBodies_, &b);
+    unqueue(queuedBodies_, b);
     bodies_.erase(it);
     rb.id_ = 0;
 }
@@ -422,13 +422,25 @@ void PhysicsWorld::queue(ColliderEntry& e) {
     markChanged();
     if (e.queued) return;
     e.queued = true;
+    e.queueSlot = queuedColliders_.size();
     queuedColliders_.push_back(&e);
+}
+
+template <class Entry>
+void PhysicsWorld::unqueue(std::vector<Entry*>& queue, Entry& e) {
+    if (!e.queued) return;
+    // The sync sorts what is queued, so the order here does not matter.
+    queue[e.queueSlot] = queue.back();
+    queue[e.queueSlot]->queueSlot = e.queueSlot;
+    queue.pop_back();
+    e.queued = false;
 }
 
 void PhysicsWorld::queue(BodyEntry& b) {
     markChanged();
     if (b.queued) return;
     b.queued = true;
+    b.queueSlot = queuedBodies_.size();
     queuedBodies_.push_back(&b);
 }
 
@@ -773,7 +785,10 @@ void PhysicsWorld::sync() {
         changedSinceSync_ = false;
         return;
     }
-    const auto byId = [](const auto* a, const auto* b) { return a->id < b->id; };
+    const auto sortById = [](auto& queue) {
+        std::sort(queue.begin(), queue.end(), [](const auto* a, const auto* b) { return a->id < b->id; });
+        for (std::size_t i = 0; i < queue.size(); ++i) queue[i]->queueSlot = i;
+    };
 
     for (ColliderEntry* e : queuedColliders_) {
         const auto change = e->key.compare(*e->owner);
@@ -784,14 +799,14 @@ void PhysicsWorld::sync() {
         const auto change = b->key.compare(b->rb->gameObject());
         if (change > b->change) b->change = change;
     }
-    std::sort(queuedColliders_.begin(), queuedColliders_.end(), byId);
+    sortById(queuedColliders_);
     for (ColliderEntry* e : queuedColliders_)
         if (e->attachDirty) resolveAttachment(*e);
     // A body built from its parts needs every part in place first.
     for (BodyEntry* b : queuedBodies_)
         if (b->rebuild)
             for (ColliderEntry* m : b->members) queue(*m);
-    std::sort(queuedColliders_.begin(), queuedColliders_.end(), byId);
+    sortById(queuedColliders_);
     for (ColliderEntry* e : queuedColliders_) {
         recount(*e);
         if (needsSync(*e)) syncCollider(*e);
@@ -799,7 +814,7 @@ void PhysicsWorld::sync() {
         e->attachDirty = false;
     }
     queuedColliders_.clear();
-    std::sort(queuedBodies_.begin(), queuedBodies_.end(), byId);
+    sortById(queuedBodies_);
     for (BodyEntry* b : queuedBodies_) {
         if (b->rebuild || b->change != PoseKey::Change::None) syncBody(*b);
         b->queued = false;

@@ -129,6 +129,7 @@ public:
         PoseKey::Change change = PoseKey::Change::Moved;
         // Sync bookkeeping: listed for the next sync; its body must be looked up again.
         bool queued = false;
+        std::size_t queueSlot = 0;  // its place in the queue while queued
         bool attachDirty = true;
         int countedLayer = -1;  // the layer it is counted on in layerUse_, -1: not counted
         // Standalone pose as Bullet sees it, kept also while the object is not built.
@@ -152,6 +153,7 @@ public:
         bool inWorld = false;
         bool rebuild = true;
         bool queued = false;
+        std::size_t queueSlot = 0;
         PoseKey key;
         PoseKey::Change change = PoseKey::Change::Moved;
     };
@@ -177,6 +179,8 @@ private:
     void noteScene(Scene& scene) { scene_ = &scene; }
     void queue(ColliderEntry& e);
     void queue(BodyEntry& b);
+    template <class Entry>
+    static void unqueue(std::vector<Entry*>& queue, Entry& e);
     void queueSubtree(const GameObject& root, bool attach);
     void resolveAttachment(ColliderEntry& e);
     void setBody(ColliderEntry& e, BodyEntry* b);
