@@ -46,9 +46,13 @@ void BM_SlowStrokeFrame(benchmark::State& state) {
         session.start();
         e.runFrame();
         e.runFrame();
-        auto* camera =
-            e.scene().findObjectOfType<drill::MainCamera>()->gameObject().getComponent<engine::Camera>();
-        auto screen = [&](int frame) { return glm::vec2(camera->worldToScreenPoint(strokeAt(frame))); };
+        auto* camera = e.scene()
+                           .findObjectOfType<drill::MainCamera>()
+                           ->gameObject()
+                           .getComponent<engine::Camera>();
+        auto screen = [&](int frame) {
+            return glm::vec2(camera->worldToScreenPoint(strokeAt(frame)));
+        };
         const drill::GameData& game = *drill::Bootstrap::Instance()->GameData();
 
         int frame = 0;

@@ -98,7 +98,8 @@ void BM_GroundRays(benchmark::State& state) {
     const auto cast_total = static_cast<double>(state.iterations()) * kRays;
     state.counters["rays/s"] = benchmark::Counter(cast_total, benchmark::Counter::kIsRate);
     state.counters["vertices"] = large ? 501.0 * 2001.0 : 161.0 * 641.0;
-    if (hits != static_cast<std::int64_t>(cast_total)) state.SkipWithError("a ray missed the ground");
+    if (hits != static_cast<std::int64_t>(cast_total))
+        state.SkipWithError("a ray missed the ground");
 }
 BENCHMARK(BM_GroundRays)
     ->ArgNames({"large", "general", "scattered"})

@@ -158,7 +158,7 @@ const std::vector<Component*>& Scene::ordered() {
         for (const auto& o : objects_)
             if (o)
                 for (const auto& c : o->components_)
-                if (c->alive_) ordered_.push_back(c.get());
+                    if (c->alive_) ordered_.push_back(c.get());
         std::stable_sort(ordered_.begin(), ordered_.end(), [](Component* a, Component* b) {
             const int ea = a->executionOrder(), eb = b->executionOrder();
             if (ea != eb) return ea < eb;
@@ -216,11 +216,14 @@ void Scene::startPending(
 void Scene::forEachActive(
     void (Component::*callback)(),
     const std::function<void(Component&, const char*, std::exception_ptr)>& err) {
-    const int index = callback == &Component::fixedUpdate ? 0
-                      : callback == &Component::update    ? 1
+    const int index = callback == &Component::fixedUpdate  ? 0
+                      : callback == &Component::update     ? 1
                       : callback == &Component::lateUpdate ? 2
                                                            : -1;
-    const char* name = index == 0 ? "fixedUpdate" : index == 1 ? "update" : index == 2 ? "lateUpdate" : "callback";
+    const char* name = index == 0   ? "fixedUpdate"
+                       : index == 1 ? "update"
+                       : index == 2 ? "lateUpdate"
+                                    : "callback";
     const std::vector<Component*> snapshot = index >= 0 ? callbackList(index) : ordered();
     bool dropped = false;
     for (Component* c : snapshot) {

@@ -520,9 +520,9 @@ void PhysicsWorld::wakeGroundsNearBodies() {
         const glm::vec3 hi = g->mesh->boundsMax() * g->builtScale;
         btVector3 gMin(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), gMax = -gMin;
         for (int corner = 0; corner < 8; ++corner) {
-            const btVector3 p = g->pose * btVector3(corner & 1 ? hi.x : lo.x,
-                                                    corner & 2 ? hi.y : lo.y,
-                                                    corner & 4 ? hi.z : lo.z);
+            const btVector3 p =
+                g->pose * btVector3(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y,
+                                    corner & 4 ? hi.z : lo.z);
             gMin.setMin(p);
             gMax.setMax(p);
         }
@@ -786,7 +786,8 @@ void PhysicsWorld::sync() {
         return;
     }
     const auto sortById = [](auto& queue) {
-        std::sort(queue.begin(), queue.end(), [](const auto* a, const auto* b) { return a->id < b->id; });
+        std::sort(queue.begin(), queue.end(),
+                  [](const auto* a, const auto* b) { return a->id < b->id; });
         for (std::size_t i = 0; i < queue.size(); ++i) queue[i]->queueSlot = i;
     };
 
@@ -1013,7 +1014,10 @@ std::optional<RaycastHit> PhysicsWorld::castRay(glm::vec3 origin, glm::vec3 dire
 
         Callback(const PhysicsWorld* w, const btVector3& from, const btVector3& to, LayerMask l,
                  bool t, bool g)
-            : ClosestRayResultCallback(from, to), world(w), layers(l), hitTriggers(t),
+            : ClosestRayResultCallback(from, to),
+              world(w),
+              layers(l),
+              hitTriggers(t),
               skipGround(g) {}
 
         bool accepts(const Collider& c) const {
@@ -1068,6 +1072,9 @@ std::optional<RaycastHit> PhysicsWorld::castRay(glm::vec3 origin, glm::vec3 dire
                 g->gridBuilt = true;
             }
             const float x = fromLocal.x(), y = fromLocal.y();
+            // The general ray misses a mesh along its far border (exactly at its greatest x or
+            // y), though it hits the near one; so does the grid, so the two agree there too.
+            if (!(x < g->mesh->boundsMax().x && y < g->mesh->boundsMax().y)) continue;
             const std::vector<glm::vec3>& vertices = g->mesh->vertices();
             const std::int32_t* indices = g->mesh->triangles().data();
             btScalar fraction = cb.m_closestHitFraction;
@@ -1083,8 +1090,8 @@ std::optional<RaycastHit> PhysicsWorld::castRay(glm::vec3 origin, glm::vec3 dire
                     std::max(hiX - loX, hiY - loY),
                     std::max({std::abs(loX), std::abs(hiX), std::abs(loY), std::abs(hiY)}));
                 if (x < loX - pad || x > hiX + pad || y < loY - pad || y > hiY + pad) return;
-                if (rayTriangle(fromLocal, toLocal, btVertex(a), btVertex(b), btVertex(c),
-                                fraction, normal))
+                if (rayTriangle(fromLocal, toLocal, btVertex(a), btVertex(b), btVertex(c), fraction,
+                                normal))
                     triangle = static_cast<int>(t);
             });
             if (triangle < 0) continue;

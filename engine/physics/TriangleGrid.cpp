@@ -43,9 +43,9 @@ void TriangleGrid::build(const std::vector<glm::vec3>& vertices,
         const glm::vec2 lo = glm::min(glm::min(glm::vec2(a), glm::vec2(b)), glm::vec2(c));
         const glm::vec2 hi = glm::max(glm::max(glm::vec2(a), glm::vec2(b)), glm::vec2(c));
         const glm::vec2 size = hi - lo;
-        const float pad = padding(std::max(size.x, size.y),
-                                  std::max({std::abs(lo.x), std::abs(lo.y), std::abs(hi.x),
-                                            std::abs(hi.y)}));
+        const float pad =
+            padding(std::max(size.x, size.y),
+                    std::max({std::abs(lo.x), std::abs(lo.y), std::abs(hi.x), std::abs(hi.y)}));
         out = {lo - pad, hi + pad};
         return true;
     };
@@ -104,8 +104,8 @@ void TriangleGrid::build(const std::vector<glm::vec3>& vertices,
         cellRange(b, c0, c1, r0, r1);
         for (int r = r0; r <= r1; ++r)
             for (int c = c0; c <= c1; ++c)
-                items_[fill[static_cast<std::size_t>(r) * columns_ + static_cast<std::size_t>(c)]++] =
-                    static_cast<std::uint32_t>(t);
+                items_[fill[static_cast<std::size_t>(r) * columns_ +
+                            static_cast<std::size_t>(c)]++] = static_cast<std::uint32_t>(t);
     }
 }
 

@@ -55,8 +55,8 @@ void ObjectPool::release(GameObject& instance) {
 std::size_t ObjectPool::releasedCount(const GameObject& templ) const {
     auto it = released_.find(&templ);
     if (it == released_.end()) return 0;
-    return static_cast<std::size_t>(std::count_if(
-        it->second.begin(), it->second.end(), [&](const GameObject* o) {
+    return static_cast<std::size_t>(
+        std::count_if(it->second.begin(), it->second.end(), [&](const GameObject* o) {
             auto record = instances_.find(o);
             return record != instances_.end() && !record->second.inUse &&
                    record->second.templ == &templ;
@@ -70,7 +70,8 @@ bool ObjectPool::isInUse(const GameObject& instance) const {
 
 void ObjectPool::objectDestroyed(GameObject& object) {
     if (auto it = instances_.find(&object); it != instances_.end()) {
-        if (auto count = copies_.find(it->second.templ); count != copies_.end() && --count->second == 0)
+        if (auto count = copies_.find(it->second.templ);
+            count != copies_.end() && --count->second == 0)
             copies_.erase(count);
         instances_.erase(it);
     }
