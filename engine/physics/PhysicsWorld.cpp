@@ -371,7 +371,13 @@ btTransform PhysicsWorld::bodyFrame(const BodyEntry& b) const {
 }
 
 void PhysicsWorld::removeObject(ColliderEntry& e) {
-    if (e.object && e.objectInWorld) world_->removeCollisionObject(e.object.get());
+    if (e.object && e.objectInWorld) {
+        if (btBroadphaseProxy* proxy = e.object->getBroadphaseHandle()) {
+            broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
+            broadphase_->destroyProxy(proxy, dispatcher_.get());
+            e.object->setBroadphaseHandle(nullptr);
+        }
+    }
     e.objectInWorld = false;
     e.object.reset();
 }
@@ -666,12 +672,19 @@ void PhysicsWorld::placeObject(ColliderEntry& e) {
         int flags = btCollisionObject::CF_STATIC_OBJECT;
         if (e.collider->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         e.object->setCollisionFlags(flags);
-        // Asleep, so Bullet's step does not recompute its bounds: the sync updates them when
+        // Asleep, so nothing in Bullet's step recomputes its bounds: the sync updates them when
         // its object moves. Pairs are decided by our filter, not by activity.
         e.object->forceActivationState(ISLAND_SLEEPING);
         e.object->setWorldTransform(e.pose);
-        world_->addCollisionObject(e.object.get(), btBroadphaseProxy::DefaultFilter,
-                                   btBroadphaseProxy::AllFilter);
+        // Only the broadphase knows it, not the world's object list, which Bullet walks whole in
+        // every step: pairs, contacts and rays need nothing more of a static object, and a long
+        // route of path-point triggers would otherwise cost every step its length.
+        btVector3 lo, hi;
+        e.shape->getAabb(e.pose, lo, hi);
+        e.object->setBroadphaseHandle(broadphase_->createProxy(
+            lo, hi, e.shape->getShapeType(), e.object.get(), btBroadphaseProxy::DefaultFilter,
+            btBroadphaseProxy::AllFilter, dispatcher_.get()));
+        world_->updateSingleAabb(e.object.get());  // with the contact margin, as a step adds it
         e.objectInWorld = true;
     } else {
         e.object->setWorldTransform(e.pose);
@@ -1072,9 +1085,6 @@ std::optional<RaycastHit> PhysicsWorld::castRay(glm::vec3 origin, glm::vec3 dire
                 g->gridBuilt = true;
             }
             const float x = fromLocal.x(), y = fromLocal.y();
-            // The general ray misses a mesh along its far border (exactly at its greatest x or
-            // y), though it hits the near one; so does the grid, so the two agree there too.
-            if (!(x < g->mesh->boundsMax().x && y < g->mesh->boundsMax().y)) continue;
             const std::vector<glm::vec3>& vertices = g->mesh->vertices();
             const std::int32_t* indices = g->mesh->triangles().data();
             btScalar fraction = cb.m_closestHitFraction;
