@@ -206,6 +206,9 @@ PhysicsWorld::PhysicsWorld()
                                                        solver_.get(), config_.get())) {
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     world_->setForceUpdateAllAabbs(false);
+    // The broadphase tidies a share of its static tree every step (1% by default, so a step
+    // cost the length of the route); one leaf a step keeps that cost flat.
+    broadphase_->m_fupdates = 0;
     world_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
 }
 
