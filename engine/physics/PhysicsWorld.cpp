@@ -1097,12 +1097,6 @@ std::optional<RaycastHit> PhysicsWorld::castRay(glm::vec3 origin, glm::vec3 dire
                 const glm::vec3& a = vertices[static_cast<std::size_t>(indices[3 * t])];
                 const glm::vec3& b = vertices[static_cast<std::size_t>(indices[3 * t + 1])];
                 const glm::vec3& c = vertices[static_cast<std::size_t>(indices[3 * t + 2])];
-                const float loX = std::min({a.x, b.x, c.x}), hiX = std::max({a.x, b.x, c.x});
-                const float loY = std::min({a.y, b.y, c.y}), hiY = std::max({a.y, b.y, c.y});
-                const float pad = TriangleGrid::padding(
-                    std::max(hiX - loX, hiY - loY),
-                    std::max({std::abs(loX), std::abs(hiX), std::abs(loY), std::abs(hiY)}));
-                if (x < loX - pad || x > hiX + pad || y < loY - pad || y > hiY + pad) return;
                 if (rayTriangle(fromLocal, toLocal, btVertex(a), btVertex(b), btVertex(c), fraction,
                                 normal))
                     triangle = static_cast<int>(t);

@@ -8,9 +8,9 @@ namespace engine {
 
 namespace {
 
-// About eight triangles a cell: small enough that a lookup tests few triangles, large enough
-// that a triangle is listed in few cells (memory stays near two indices a triangle).
-constexpr double kTrianglesPerCell = 8.0;
+// About sixteen triangles a cell: a lookup rules most out by the bounds kept with them, and
+// a triangle is listed in few cells (about 14 bytes a triangle).
+constexpr double kTrianglesPerCell = 16.0;
 constexpr std::size_t kMaxCells = std::size_t{1} << 22;
 
 struct Bounds {
@@ -102,10 +102,26 @@ void TriangleGrid::build(const std::vector<glm::vec3>& vertices,
         if (!boundsOf(t, b)) continue;
         int c0, c1, r0, r1;
         cellRange(b, c0, c1, r0, r1);
+        // Bounds within a cell, rounded outwards, by the lookup's own steps (which never round
+        // a larger coordinate to a smaller value).
+        const float u0 = (b.min.x - min_.x) * inverseCell_.x;
+        const float u1 = (b.max.x - min_.x) * inverseCell_.x;
+        const float v0 = (b.min.y - min_.y) * inverseCell_.y;
+        const float v1 = (b.max.y - min_.y) * inverseCell_.y;
+        auto low = [](float q) {
+            return static_cast<std::uint8_t>(std::clamp(std::floor(q * 255.0f), 0.0f, 255.0f));
+        };
+        auto high = [](float q) {
+            return static_cast<std::uint8_t>(std::clamp(std::ceil(q * 255.0f), 0.0f, 255.0f));
+        };
         for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c)
+            for (int c = c0; c <= c1; ++c) {
+                const auto fc = static_cast<float>(c), fr = static_cast<float>(r);
                 items_[fill[static_cast<std::size_t>(r) * columns_ +
-                            static_cast<std::size_t>(c)]++] = static_cast<std::uint32_t>(t);
+                            static_cast<std::size_t>(c)]++] =
+                    Item{static_cast<std::uint32_t>(t), low(u0 - fc), high(u1 - fc), low(v0 - fr),
+                         high(v1 - fr)};
+            }
     }
 }
 
