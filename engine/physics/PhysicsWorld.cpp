@@ -625,6 +625,11 @@ bool PhysicsWorld::buildShape(ColliderEntry& e, glm::vec3 scale) {
             e.meshValid = true;
         }
         if (!e.meshValid) return false;
+        if (e.ground() && !e.gridBuilt) {
+            // Built with the collider (start-up), not by the first ray in the middle of play.
+            e.grid.build(e.mesh->vertices(), e.mesh->triangles());
+            e.gridBuilt = true;
+        }
         // Ground keeps no Bullet shape until something needs its tree.
         if (e.ground() && !e.awake) return true;
         return ensureTree(e);

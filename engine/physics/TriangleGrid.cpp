@@ -8,9 +8,9 @@ namespace engine {
 
 namespace {
 
-// About sixteen triangles a cell: a lookup rules most out by the bounds kept with them, and
-// a triangle is listed in few cells (about 14 bytes a triangle).
-constexpr double kTrianglesPerCell = 16.0;
+// About twenty triangles a cell: a lookup rules most out by the bounds kept with them, and
+// a triangle is listed in few cells (about 13 bytes a triangle).
+constexpr double kTrianglesPerCell = 20.0;
 constexpr std::size_t kMaxCells = std::size_t{1} << 22;
 
 struct Bounds {
@@ -50,14 +50,21 @@ void TriangleGrid::build(const std::vector<glm::vec3>& vertices,
         return true;
     };
 
+    // The vertices' bounds, widened by the most any triangle's own bounds are: every padded
+    // triangle lies inside (a pass over the vertices is cheaper than one over the triangles).
     Bounds all{glm::vec2(FLT_MAX), glm::vec2(-FLT_MAX)};
-    for (std::size_t t = 0; t < count; ++t) {
-        Bounds b;
-        if (!boundsOf(t, b)) continue;
-        all.min = glm::min(all.min, b.min);
-        all.max = glm::max(all.max, b.max);
+    for (const glm::vec3& v : vertices) {
+        if (!finite(v)) continue;
+        all.min = glm::min(all.min, glm::vec2(v));
+        all.max = glm::max(all.max, glm::vec2(v));
     }
-    if (all.min.x > all.max.x) return;  // no finite triangle
+    if (all.min.x > all.max.x) return;  // no finite vertex
+    const glm::vec2 extent = all.max - all.min;
+    const float widest =
+        padding(std::max(extent.x, extent.y), std::max({std::abs(all.min.x), std::abs(all.min.y),
+                                                        std::abs(all.max.x), std::abs(all.max.y)}));
+    all.min -= widest;
+    all.max += widest;
 
     const glm::dvec2 size = glm::max(glm::dvec2(all.max - all.min), glm::dvec2(1e-30));
     const double cells =
