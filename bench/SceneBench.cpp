@@ -48,7 +48,7 @@ BENCHMARK(BM_DestroyObjects)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-// A parent with many children destroyed one by one in one frame (the ore under its holder).
+// Half the children of one parent destroyed one by one in one frame (ore under its holder).
 void BM_DestroyChildrenOfOneParent(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     engine::Engine engine;
@@ -60,10 +60,11 @@ void BM_DestroyChildrenOfOneParent(benchmark::State& state) {
         children.clear();
         for (int i = 0; i < count; ++i) children.push_back(&scene.createObject("Ore", &holder));
         state.ResumeTiming();
-        for (engine::GameObject* c : children) scene.destroy(*c);
+        // Every other one: the survivors stay under the holder for the next round.
+        for (std::size_t i = 0; i < children.size(); i += 2) scene.destroy(*children[i]);
         scene.flushDestroyed();
     }
-    state.SetItemsProcessed(state.iterations() * count);
+    state.SetItemsProcessed(state.iterations() * count / 2);
 }
 BENCHMARK(BM_DestroyChildrenOfOneParent)
     ->Arg(3000)

@@ -313,6 +313,8 @@ void Scene::flushDestroyed() {
         if (o->parent_) parents.push_back(o->parent_);
         orderDirty_ = true;
     }
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
     for (GameObject* p : parents)
         std::erase_if(p->children_, [](const GameObject* c) { return !c->alive_; });
     for (GameObject* o : pending) {
