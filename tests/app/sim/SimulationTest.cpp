@@ -1,0 +1,90 @@
+// A short simulation on the default assets: the bot plays real digs through the screens.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "app/sim/DigRecord.h"
+#include "app/sim/Simulation.h"
+#include "data/config/GameConfig.h"
+#include "data/config/GameConfigLoader.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class Simulation : public ::testing::Test {
+protected:
+    void SetUp() override { out = testing_support::freshTempDir("sim"); }
+    void TearDown() override { fs::remove_all(out); }
+
+    int simulate(const std::string& folder, int digs, std::uint64_t seed,
+                 drill::RoutePolicy route) {
+        drill::AppOptions options;
+        options.assetsDir = std::string(DRILL_SOURCE_DIR) + "/assets";
+        options.seed = seed;
+        drill::SimulationOptions sim;
+        sim.digs = digs;
+        sim.route = route;
+        sim.outDir = (out / folder).string();
+        options.simulate = sim;
+        return drill::runSimulation(options, "");
+    }
+
+    fs::path out;
+};
+
+}  // namespace
+
+TEST_F(Simulation, PlaysDigsWhoseMoneyAddsUpAndRepeatsByteForByte) {
+    ASSERT_EQ(simulate("a", 4, 7, drill::RoutePolicy::NearestOre), 0)
+        << readAll(out / "a" / "summary.txt");
+    ASSERT_EQ(simulate("b", 4, 7, drill::RoutePolicy::NearestOre), 0);
+    const std::string csv = readAll(out / "a" / "digs.csv");
+    EXPECT_EQ(csv, readAll(out / "b" / "digs.csv"));
+
+    std::istringstream in(csv);
+    const auto digs = drill::readDigCsv(in, "digs.csv");
+    ASSERT_EQ(digs.size(), 4u);
+    EXPECT_NE(readAll(out / "a" / "summary.txt").find("ledger: held after every dig"),
+              std::string::npos);
+
+    // The wallet from one dig to the next, from the CSV alone: what the dig earned, less the
+    // levels bought before it, as the tables price them.
+    const drill::GameConfig config =
+        drill::loadGameConfig(std::string(DRILL_SOURCE_DIR) + "/assets/game_config.json");
+    const std::vector<drill::UpgradeData>* tables[] = {
+        &config.lifetimeUpgrades, &config.miningUpgrades, &config.explosionRadiusUpgrades};
+    for (std::size_t i = 0; i < digs.size(); ++i) {
+        EXPECT_EQ(digs[i].dig, static_cast<int>(i + 1));
+        EXPECT_GT(digs[i].depth, 0) << "dig " << i + 1;
+        EXPECT_GT(digs[i].gameSeconds, 0) << "dig " << i + 1;
+        if (i < 2) continue;  // the tutorial sets the wallet on its own
+        std::int64_t paid = 0;
+        for (std::size_t k = 0; k < 3; ++k)
+            for (int level = digs[i - 1].levels[k]; level < digs[i].levels[k]; ++level)
+                paid += (*tables[k])[static_cast<std::size_t>(level)].price;
+        EXPECT_EQ(digs[i].money, digs[i - 1].money - paid + digs[i].earned) << "dig " << i + 1;
+    }
+    EXPECT_GT(digs.back().levels[0] + digs.back().levels[1] + digs.back().levels[2], 0)
+        << "the tutorial's money buys a level at least";
+    for (const char* file : {"economy.png", "economy.svg", "timing.csv", "game.log"})
+        EXPECT_TRUE(fs::exists(out / "a" / file)) << file;
+}
+
+TEST_F(Simulation, StraightDownReachesDeeperThanTheFirstMetres) {
+    ASSERT_EQ(simulate("down", 2, 3, drill::RoutePolicy::StraightDown), 0)
+        << readAll(out / "down" / "summary.txt");
+    std::ifstream in(out / "down" / "digs.csv");
+    const auto digs = drill::readDigCsv(in, "digs.csv");
+    ASSERT_EQ(digs.size(), 2u);
+    // The base drill runs 2 units a second for 10 s.
+    EXPECT_GE(digs[0].depth, 10);
+}
