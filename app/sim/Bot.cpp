@@ -231,7 +231,19 @@ void Bot::shop() {
             return fail(fmt::format("after buying {}: {}", upgradeTypeName(offer->type), wrong));
         return;
     }
-    if (!click(kTapPath, why)) return fail(fmt::format("cannot click {}: {}", kTapPath, why));
+    if (!click(kTapPath, why)) {
+        // Say what the wallet could not reach: the usual reason the tap stays out of reach.
+        std::optional<UpgradeOffer> cheapest;
+        for (UpgradeType type : kUpgradeTypes)
+            if (auto next = nextLevel(tables_, player().upgradeData, type);
+                next && (!cheapest || next->price < cheapest->price))
+                cheapest = next;
+        std::string wallet = fmt::format("{} in the wallet", money());
+        if (cheapest)
+            wallet += fmt::format(", the cheapest level ({}) costs {}",
+                                  upgradeTypeName(cheapest->type), cheapest->price);
+        return fail(fmt::format("cannot click {} ({}): {}", kTapPath, wallet, why));
+    }
     enter(Phase::Launch);
 }
 

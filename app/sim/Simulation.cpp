@@ -148,7 +148,8 @@ int runSimulation(const AppOptions& options, const std::string& programPath) {
                                      routePolicyName(sim.route), upgradeRuleName(sim.upgrades));
     report += formatSummary(summarize(records, tables));
     report += fmt::format("  ledger: held after {} (rewards taken {}, prices paid {})\n",
-                          bot.failed() ? fmt::format("{} digs, then the run failed", records.size())
+                          bot.failed() ? fmt::format("{} dig{}, then the run failed",
+                                                     records.size(), records.size() == 1 ? "" : "s")
                                        : std::string("every dig"),
                           bot.ledger().rewardsTaken(), bot.ledger().pricesPaid());
     if (!timings.empty()) {

@@ -83,7 +83,7 @@ SimulationSummary summarize(const std::vector<DigRecord>& digs, const UpgradeTab
 }
 
 std::string formatSummary(const SimulationSummary& s) {
-    std::string out = fmt::format("{} digs\n", s.digs);
+    std::string out = fmt::format("{} {}\n", s.digs, s.digs == 1 ? "dig" : "digs");
     for (UpgradeType type : kUpgradeTypes) {
         const auto k = static_cast<std::size_t>(type);
         if (s.maxedAtDig[k])
@@ -101,7 +101,7 @@ std::string formatSummary(const SimulationSummary& s) {
             out += fmt::format(", then {} for {}", upgradeTypeName(s.slowest.waitingFor->type),
                                s.slowest.waitingFor->price);
         out += '\n';
-    } else if (s.digs > 0) {
+    } else if (s.digs > 1 && s.slowest.length() == 1) {
         out += "  slowest stretch: a level was bought after every dig\n";
     }
     if (s.digs > 0)

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <regex>
 
 #include "app/sim/DigRecord.h"
 #include "app/sim/Simulation.h"
@@ -25,10 +26,10 @@ protected:
     void SetUp() override { out = testing_support::freshTempDir("sim"); }
     void TearDown() override { fs::remove_all(out); }
 
-    int simulate(const std::string& folder, int digs, std::uint64_t seed,
-                 drill::RoutePolicy route) {
+    int simulate(const std::string& folder, int digs, std::uint64_t seed, drill::RoutePolicy route,
+                 const std::string& assets = std::string(DRILL_SOURCE_DIR) + "/assets") {
         drill::AppOptions options;
-        options.assetsDir = std::string(DRILL_SOURCE_DIR) + "/assets";
+        options.assetsDir = assets;
         options.seed = seed;
         drill::SimulationOptions sim;
         sim.digs = digs;
@@ -87,4 +88,31 @@ TEST_F(Simulation, StraightDownReachesDeeperThanTheFirstMetres) {
     ASSERT_EQ(digs.size(), 2u);
     // The base drill runs 2 units a second for 10 s.
     EXPECT_GE(digs[0].depth, 10);
+}
+
+TEST_F(Simulation, StopsWithTheDigAndTheReasonWhenTheGameCannotGoOn) {
+    // Every level ten times dearer: the tutorial's starting money buys nothing, and the tap
+    // stays closed until a level is bought.
+    const fs::path assets = out / "assets";
+    fs::copy(fs::path(DRILL_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+    const std::string config = readAll(assets / "game_config.json");
+    std::string dearer;
+    std::smatch m;
+    const std::regex price(R"("price": (\d+))");
+    std::string rest = config;
+    while (std::regex_search(rest, m, price)) {
+        dearer += m.prefix().str() + "\"price\": " + std::to_string(std::stoi(m[1]) * 10);
+        rest = m.suffix().str();
+    }
+    std::ofstream(assets / "game_config.json") << dearer + rest;
+
+    EXPECT_EQ(simulate("stuck", 3, 1, drill::RoutePolicy::NearestOre, assets.string()), 1);
+    const std::string summary = readAll(out / "stuck" / "summary.txt");
+    EXPECT_NE(summary.find("FAILED: dig 2: cannot click Canvas/TapToPlayUI/Panel/Tap"),
+              std::string::npos)
+        << summary;
+    EXPECT_NE(summary.find("the cheapest level (Lifetime) costs 200"), std::string::npos)
+        << summary;
+    std::ifstream in(out / "stuck" / "digs.csv");
+    EXPECT_EQ(drill::readDigCsv(in, "digs.csv").size(), 1u) << "the dig before it is kept";
 }
