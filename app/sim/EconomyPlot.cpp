@@ -295,6 +295,7 @@ void writeSpreadPlot(const std::vector<SeedRun>& runs, const std::string& title,
             Series s = line(run.digs, f);
             s.colour = Faint;
             s.width = 1.0;
+            if (p.series.empty()) s.label = "one line a seed";
             p.series.push_back(std::move(s));
         }
         Series median;
