@@ -116,3 +116,31 @@ TEST_F(Simulation, StopsWithTheDigAndTheReasonWhenTheGameCannotGoOn) {
     std::ifstream in(out / "stuck" / "digs.csv");
     EXPECT_EQ(drill::readDigCsv(in, "digs.csv").size(), 1u) << "the dig before it is kept";
 }
+
+TEST_F(Simulation, JobsPlayOneSeedAProcessAndDrawTheirSpread) {
+    // The game binary sits beside the tests' folder in the build tree.
+    const fs::path drill = fs::canonical("/proc/self/exe").parent_path().parent_path() / "drill";
+    ASSERT_TRUE(fs::exists(drill)) << drill;
+    drill::AppOptions options;
+    options.assetsDir = std::string(DRILL_SOURCE_DIR) + "/assets";
+    options.seed = 4;
+    drill::SimulationOptions sim;
+    sim.digs = 2;
+    sim.jobs = 3;
+    sim.outDir = (out / "jobs").string();
+    options.simulate = sim;
+    ASSERT_EQ(drill::runSimulation(options, drill.string()), 0)
+        << readAll(out / "jobs" / "summary.txt");
+
+    std::vector<std::string> csvs;
+    for (int seed : {4, 5, 6}) {
+        const fs::path dir = out / "jobs" / ("seed-" + std::to_string(seed));
+        std::ifstream in(dir / "digs.csv");
+        EXPECT_EQ(drill::readDigCsv(in, "digs.csv").size(), 2u) << seed;
+        csvs.push_back(readAll(dir / "digs.csv"));
+    }
+    EXPECT_NE(csvs[0], csvs[1]) << "each process plays its own seed";
+    EXPECT_TRUE(fs::exists(out / "jobs" / "spread.png"));
+    EXPECT_TRUE(fs::exists(out / "jobs" / "spread.svg"));
+    EXPECT_NE(readAll(out / "jobs" / "summary.txt").find("seed 6: 2 digs"), std::string::npos);
+}
