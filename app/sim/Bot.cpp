@@ -189,6 +189,9 @@ void Bot::payout() {
                              kPayoutLimit));
         return;
     }
+    if (digToReport_ && pendingPayout_ != current_.earned)
+        return fail(fmt::format("the tally priced the dig at {} but {} waited to be credited",
+                                current_.earned, pendingPayout_));
     ledger_.credit(pendingPayout_);
     if (std::string why = ledger_.check(money()); !why.empty()) return fail(why);
 
