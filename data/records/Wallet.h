@@ -27,8 +27,8 @@ public:
 
     void SetMoney(float money);  // max(0, truncate(money))
     void AddMoney(float money);  // no lower bound
-    bool TryRemoveMoney(float money);
-    bool CanAfford(float cost) const;
+    [[nodiscard]] bool TryRemoveMoney(float money);
+    [[nodiscard]] bool CanAfford(float cost) const;
 
     static std::int32_t truncate(float money);
 

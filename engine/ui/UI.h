@@ -41,7 +41,7 @@ public:
 
     // Clicks the Button on the object at that path if it is active, enabled and interactable
     // (its own flag and its groups). On false, `whyNot` (if given) says why.
-    bool clickByPath(const std::string& objectPath, std::string* whyNot = nullptr);
+    [[nodiscard]] bool clickByPath(const std::string& objectPath, std::string* whyNot = nullptr);
 
     // Active, enabled widgets in draw order.
     std::vector<DrawItem> drawList() const;
