@@ -20,7 +20,8 @@ void requireObject(const ordered_json& j, const char* what) {
 
 // The value in a message: short, whatever the value is.
 std::string shown(const ordered_json& v) {
-    std::string text = v.dump();
+    // JSON has no NaN or infinity (dump() writes null for them); the reader wants to see them.
+    std::string text = v.is_number_float() ? fmt::format("{}", v.get<double>()) : v.dump();
     if (text.size() > 40) text = text.substr(0, 37) + "...";
     return text;
 }

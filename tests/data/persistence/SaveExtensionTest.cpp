@@ -176,7 +176,7 @@ TEST_F(SaveExtensionTest, HostileRecordsAreUnreadableRatherThanFatalSlowOrAccept
         {engine::Base64::encode(std::vector<std::uint8_t>{0x92, 0xc0}), "end inside a value"},
         // Numbers no game writes: undefined casts, or a drill at (nan, nan) or above ground.
         {storedTextOf({{"drillStats", {{"lifetime", 5}, {"damage", nan}}}}),
-         "drillStats.damage: expected a number >= 0, got null"},
+         "drillStats.damage: expected a number >= 0, got nan"},
         {storedTextOf({{"drillStats", {{"damage", -1}}}}),
          "drillStats.damage: expected a number >= 0, got -1"},
         {storedTextOf({{"drillStats", {{"lifetime", inf}}}}), "drillStats.lifetime"},
