@@ -35,7 +35,7 @@ void DrawSystem::ClearOldPath() {
     auto& pool = engine().service<engine::ObjectPool>();
     auto& points = game->pathPoints;
     while (!points.empty()) {
-        pool.release(points.front()->gameObject());
+        if (PathPoint* point = points.front()) pool.release(point->gameObject());
         points.erase(points.begin());
     }
     MeshDrawer::ClearNonDrilledPaths();
@@ -80,7 +80,8 @@ void DrawSystem::SpawnPathPoint(glm::vec3 position) {
 }
 
 void DrawSystem::DisablePathColliders() {
-    for (PathPoint* p : game->pathPoints) p->DisableCollider();
+    for (PathPoint* p : game->pathPoints)
+        if (p) p->DisableCollider();
 }
 
 }  // namespace drill

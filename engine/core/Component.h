@@ -26,6 +26,9 @@ class Scene;
 class Transform;
 struct Collision;
 class CloneMap;
+namespace detail {
+struct Lifeline;
+}  // namespace detail
 
 class Component {
 public:
@@ -83,8 +86,11 @@ protected:
 private:
     friend class GameObject;
     friend class Scene;
+    friend const std::shared_ptr<detail::Lifeline>& lifelineOf(const Component&);
 
     GameObject* owner_ = nullptr;
+    // Made when the first handle to this component is; cut by the destructor.
+    mutable std::shared_ptr<detail::Lifeline> lifeline_;
     std::uint64_t sequence_ = 0;
     bool enabled_ = true;
     bool alive_ = true;
