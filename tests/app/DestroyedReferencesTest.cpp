@@ -17,6 +17,7 @@
 #include "ground/DrawCircle.h"
 #include "ground/Drill.h"
 #include "ground/PathPoint.h"
+#include "mining/Mineable.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -76,6 +77,10 @@ TEST_F(DestroyedReferences, EachReferencedObjectCanGoMidDigAndItsReferenceReadsN
          [](T& t) { return &t.drill().parts.explosionCollider->gameObject(); },
          [](T& t) {
              return !t.drill().parts.explosionCollider;
+         }},
+        {"an ore piece", [](T& t) { return &t.game().mineables.front()->gameObject(); },
+         [](T& t) {
+             return !t.game().mineables.front();
          }},
         {"an upgrade effect", [](T& t) { return &t.drill().UpgradeEffects()[0]->gameObject(); },
          [](T& t) {
