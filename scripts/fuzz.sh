@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, libFuzzer, AddressSanitizer and UBSan) and runs each for the
-# given number of seconds on its seed corpus in fuzz/corpus/<target>, all at once.
+# given number of seconds on its seed corpus in fuzz/corpus/<target> (and the shipped assets or
+# scenarios it reads), all at once.
 #
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]     (default: 60 s, every target)
 #
@@ -25,12 +26,16 @@ cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
 mkdir -p "$build/findings" "$build/logs"
 run() {
-    local t=$1 dict=()
-    case $t in fuzz_game_config | fuzz_drill_jumping | fuzz_scene_layout) dict=(-dict=fuzz/json.dict) ;; esac
+    local t=$1 dict=() seeds=("fuzz/corpus/$t")
+    # The shipped files are seeds too, as they stand today.
+    case $t in
+        fuzz_game_config | fuzz_drill_jumping | fuzz_scene_layout) dict=(-dict=fuzz/json.dict) seeds+=(assets) ;;
+        fuzz_scenario_script) seeds+=(scenarios) ;;
+    esac
     mkdir -p "$build/corpus/$t"
     "$build/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
         -print_final_stats=1 -artifact_prefix="$build/findings/$t-" "${dict[@]}" \
-        "$build/corpus/$t" "fuzz/corpus/$t" >"$build/logs/$t.log" 2>&1
+        "$build/corpus/$t" "${seeds[@]}" >"$build/logs/$t.log" 2>&1
 }
 
 pids=() names=() failed=0
