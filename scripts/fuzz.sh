@@ -15,6 +15,7 @@ seconds=${1:-60}
 shift || true
 all=(fuzz_stored_text fuzz_record_msgpack fuzz_game_config fuzz_drill_jumping fuzz_scene_layout
      fuzz_scenario_script)
+[ -f flow/tutorial/TutorialDataController.h ] && all+=(fuzz_tutorial_record)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 jobs=${FUZZ_JOBS:-${#targets[@]}}
