@@ -38,55 +38,49 @@ public:
 
 TEST_F(DestroyedReferences, EachReferencedObjectCanGoMidDigAndItsReferenceReadsNull) {
     using T = DestroyedReferences;
+    using Ptr = const void*;
     struct Case {
         const char* what;
-        // The object to destroy, found while it lives, and whether its reference reads null.
+        // The object to destroy, found while it lives, and the reference to it, read later.
         std::function<engine::GameObject*(T&)> victim;
-        std::function<bool(T&)> isNull;
+        std::function<Ptr(T&)> reference;
     };
+    // clang-format off
     const Case cases[] = {
-        {"the drill", [](T& t) { return &t.drill().gameObject(); },
-         [](T& t) {
-             return !t.game().drill;
-         }},
-        {"the main camera", [](T& t) { return &t.game().mainCamera->gameObject(); },
-         [](T& t) {
-             return !t.game().mainCamera;
-         }},
-        {"the virtual camera", [](T& t) { return &t.game().mainVirtualCamera->gameObject(); },
-         [](T& t) {
-             return !t.game().mainVirtualCamera;
-         }},
-        {"the brush", [](T& t) { return &t.game().drawCircle->gameObject(); },
-         [](T& t) {
-             return !t.game().drawCircle;
-         }},
-        {"the first path point", [](T& t) { return &t.game().pathPoints.front()->gameObject(); },
-         [](T& t) {
-             return !t.game().pathPoints.front();
-         }},
-        {"the drill's mining circle", [](T& t) { return &t.drill().MineCircle()->gameObject(); },
-         [](T& t) {
-             return !t.drill().MineCircle() && !t.game().mineDrawCircle;
-         }},
-        {"the drill's models", [](T& t) { return &t.drill().ModelsHolder()->gameObject(); },
-         [](T& t) {
-             return !t.drill().ModelsHolder() && !t.drill().Models().front();
-         }},
+        {"the drill",
+         [](T& t) { return &t.drill().gameObject(); },
+         [](T& t) -> Ptr { return t.game().drill; }},
+        {"the main camera",
+         [](T& t) { return &t.game().mainCamera->gameObject(); },
+         [](T& t) -> Ptr { return t.game().mainCamera; }},
+        {"the virtual camera",
+         [](T& t) { return &t.game().mainVirtualCamera->gameObject(); },
+         [](T& t) -> Ptr { return t.game().mainVirtualCamera; }},
+        {"the brush",
+         [](T& t) { return &t.game().drawCircle->gameObject(); },
+         [](T& t) -> Ptr { return t.game().drawCircle; }},
+        {"the first path point",
+         [](T& t) { return &t.game().pathPoints.front()->gameObject(); },
+         [](T& t) -> Ptr { return t.game().pathPoints.front(); }},
+        {"an ore piece",
+         [](T& t) { return &t.game().mineables.front()->gameObject(); },
+         [](T& t) -> Ptr { return t.game().mineables.front(); }},
+        {"the drill's mining circle",
+         [](T& t) { return &t.drill().MineCircle()->gameObject(); },
+         [](T& t) -> Ptr { return t.drill().MineCircle() ? Ptr(t.drill().MineCircle())
+                                                           : Ptr(t.game().mineDrawCircle); }},
+        {"the drill's models",
+         [](T& t) { return &t.drill().ModelsHolder()->gameObject(); },
+         [](T& t) -> Ptr { return t.drill().ModelsHolder() ? Ptr(t.drill().ModelsHolder())
+                                                             : Ptr(t.drill().Models().front()); }},
         {"the explosion trigger",
          [](T& t) { return &t.drill().parts.explosionCollider->gameObject(); },
-         [](T& t) {
-             return !t.drill().parts.explosionCollider;
-         }},
-        {"an ore piece", [](T& t) { return &t.game().mineables.front()->gameObject(); },
-         [](T& t) {
-             return !t.game().mineables.front();
-         }},
-        {"an upgrade effect", [](T& t) { return &t.drill().UpgradeEffects()[0]->gameObject(); },
-         [](T& t) {
-             return !t.drill().UpgradeEffects()[0];
-         }},
+         [](T& t) -> Ptr { return t.drill().parts.explosionCollider; }},
+        {"an upgrade effect",
+         [](T& t) { return &t.drill().UpgradeEffects()[0]->gameObject(); },
+         [](T& t) -> Ptr { return t.drill().UpgradeEffects()[0]; }},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         relaunch();
@@ -94,7 +88,7 @@ TEST_F(DestroyedReferences, EachReferencedObjectCanGoMidDigAndItsReferenceReadsN
         ASSERT_FALSE(game().pathPoints.empty());
         engine().scene().destroy(*c.victim(*this));
         play("move world 0.8 -4 over 0.5\nrelease\nwait 1\n");
-        EXPECT_TRUE(c.isNull(*this));
+        EXPECT_EQ(c.reference(*this), nullptr);
         // A second stroke: drawing, following and digging with the object gone.
         play("press world 1 -3\nmove world 0 -5 over 0.3\nrelease\nwait 0.5\n");
         const int thrown = log->indexOf("exception in ");
