@@ -1,9 +1,14 @@
 #include "app/DefaultScene.h"
 
+#include "app/FeedbackScene.h"
+#include "app/TutorialScene.h"
+#include "flow/tutorial/TutorialNodesLoader.h"
+
 #include <bit>
 #include <memory>
 #include <string>
 
+#include "app/FlowScene.h"
 #include "app/MiningScene.h"
 #include "app/RewardScene.h"
 #include "app/SceneBuilding.h"
@@ -233,6 +238,9 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     marker.addComponent<CapsuleDisabler>();
     marker.setActive(false);
 
+    // Level flow: the finish line and the screens between and during digs.
+    buildFlowScene(scene, layout);
+
     // Game states and their systems, in the order they are called.
     GameObject& states = scene.createObject("States");
     GameObject& loading = scene.createObject("Loading", &states);
@@ -245,15 +253,17 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     addSystem<DrillLoadingSystem>(scene, loading, "DrillLoadingSystem").mineDrawCircle =
         drill.MineCircle();
     addSystem<CameraShakeSystem>(scene, loading, "CameraShakeSystem");
+    // Analytics before the tutorial's start, the tutorial before the last loading system.
+    addFeedbackSystems(scene, loading);
+    addTutorialSystems(scene, loading,
+                       context.tutorial ? *context.tutorial : std::vector<TutorialNodeAsset>{},
+                       context.store);
     addSystem<FinalLoadingSystem>(scene, loading, "FinalLoadingSystem");
 
-    // Until the launch screen exists, the dig systems run from tap-to-play on: the Game state
-    // is joined into TapToPlay.
+    // Between digs: upgrades, then the launch into the Game state.
     GameObject& tapToPlay = scene.createObject("TapToPlay", &states);
-    auto& tapState = tapToPlay.addComponent<GameStateComponent>();
-    tapState.id = GameStateID::TapToPlay;
-    tapState.useAdditionalStates = true;
-    tapState.additionalStatesInTheEnd = {GameStateID::Game};
+    tapToPlay.addComponent<GameStateComponent>().id = GameStateID::TapToPlay;
+    addUpgradeAndLaunchSystems(scene, tapToPlay, layout);
 
     GameObject& gameState = scene.createObject("Game", &states);
     gameState.addComponent<GameStateComponent>().id = GameStateID::Game;
@@ -263,11 +273,19 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     addSystem<DrillMovementSystem>(scene, gameState, "DrillMovementSystem");
     addSystem<GroundDrillSystem>(scene, gameState, "GroundDrillSystem");
     addSystem<DrillJumpingSystem>(scene, gameState, "DrillJumpingSystem");
+    // The end of a dig: finish line and depth meter.
+    addDigEndSystems(scene, gameState);
 
     // Ore: spawned when a level starts, mined during the dig; the lifetime and the explosion.
     buildMiningSystems(scene, layout, drill, tapToPlay, gameState);
     // The end of a dig: the ore tally, the money screen and the reward animation.
     buildRewardScene(scene, config, layout, {&tapToPlay, &gameState, &templates});
+
+    // The restart after the tally: last in the Game state, see addRestartSystem.
+    addRestartSystem(scene, gameState);
+    // Screens drawn over the others.
+    buildTutorialScreen(scene, layout);
+    buildSettingsScreen(scene, layout);
 }
 
 }  // namespace drill

@@ -6,6 +6,9 @@
 #include "app/SceneLayout.h"
 #include "data/config/DrillJumpingSettingsLoader.h"
 #include "data/config/GameConfigLoader.h"
+#include "engine/analytics/AnalyticsEventSink.h"
+#include "engine/analytics/GeneralAnalytics.h"
+#include "engine/haptics/Haptics.h"
 #include "engine/physics/Physics.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/signals/SignalBus.h"
@@ -35,11 +38,14 @@ GameSession::GameSession(const AppOptions& options)
     config_ = loadGameConfig((assetsDir_ / "game_config.json").string());
     jumping_ = loadDrillJumpingSettings((assetsDir_ / "drill_jumping.json").string());
     layout_ = loadSceneLayout((assetsDir_ / "default_scene.json").string());
+    tutorial_ = loadTutorialNodes((assetsDir_ / "tutorial.json").string());
+    const fs::path data = dataDir(options.dataDir);
+
     engine::Engine& e = *engine_;
     std::filesystem::path movedTo;
     std::string why;
     store_ = std::make_unique<engine::PreferenceStore>(engine::PreferenceStore::openOrSetAside(
-        dataDir(options.dataDir) / "prefs.sqlite", &movedTo, &why));
+        data / "prefs.sqlite", &movedTo, &why));
     if (!movedTo.empty())
         e.log().error(fmt::format("{}; it was moved to {} and the game starts with a fresh store",
                                   why, movedTo.string()));
@@ -52,8 +58,12 @@ GameSession::GameSession(const AppOptions& options)
     e.addService<engine::ObjectPool>();
     e.addService<engine::UI>(e);
     e.addService<engine::Tweens>();
+    e.addService<engine::Haptics>();
+    e.addService<engine::GeneralAnalytics>(e.log());
+    // One JSON line per analytics event, for designers.
+    e.addService<engine::AnalyticsEventSink>(e.clock(), e.log(), data / "events.jsonl");
 
-    SceneContext context{&config_, &jumping_, store_.get(), &layout_};
+    SceneContext context{&config_, &jumping_, store_.get(), &layout_, &tutorial_};
     e.registerScene(0, [context](engine::Scene& scene) { buildDefaultScene(scene, context); });
 }
 

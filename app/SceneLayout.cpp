@@ -35,6 +35,26 @@ void readRect(ConfigReader::Object& o, std::string_view key, ScreenRect& r) {
     });
 }
 
+void readFlow(ConfigReader::Object& f, SceneLayout::Flow& l) {
+    f.vec3("firstDigPoint", l.firstDigPoint, -kFar, kFar);
+    f.number("finishLineY", l.finishLineY);
+    f.number("finishLineThickness", l.finishLineThickness, NumberBound::Positive);
+    f.vec3("finishLineColor", l.finishLineColor, 0.0f, 1.0f);
+    f.vec3("panelColor", l.panelColor, 0.0f, 1.0f);
+    f.vec3("buttonColor", l.buttonColor, 0.0f, 1.0f);
+    f.vec3("textColor", l.textColor, 0.0f, 1.0f);
+    f.vec3("disabledMoneyColor", l.disabledMoneyColor, 0.0f, 1.0f);
+    readRect(f, "upgradesPanel", l.upgradesPanel);
+    f.number("upgradeButtonGap", l.upgradeButtonGap, NumberBound::NonNegative);
+    readRect(f, "tapLabel", l.tapLabel);
+    readRect(f, "finishPanel", l.finishPanel);
+    readRect(f, "depthBar", l.depthBar);
+    readRect(f, "depthText", l.depthText);
+    if (l.upgradesPanel.width <= 4 * l.upgradeButtonGap ||
+        l.upgradesPanel.height <= 2 * l.upgradeButtonGap)
+        f.fail("upgradeButtonGap", "expected room for three buttons in upgradesPanel");
+}
+
 void readLayout(ConfigReader::Object& o, SceneLayout& l) {
     o.object("ground", [&](ConfigReader::Object& g) {
         g.number("width", l.ground.width, NumberBound::Positive);
@@ -73,6 +93,7 @@ void readLayout(ConfigReader::Object& o, SceneLayout& l) {
         c.number("referenceWidth", l.camera.referenceWidth, NumberBound::Positive);
         c.number("referenceHeight", l.camera.referenceHeight, NumberBound::Positive);
     });
+    o.object("flow", [&](ConfigReader::Object& f) { readFlow(f, l.flow); });
     o.object("tally", [&](ConfigReader::Object& t) {
         readRect(t, "sheet", l.tally.sheet);
         t.number("titleFontSize", l.tally.titleFontSize, NumberBound::Positive);
@@ -99,6 +120,23 @@ void readLayout(ConfigReader::Object& o, SceneLayout& l) {
         readRect(m, "rewardLabel", l.money.rewardLabel);
         m.number("rewardFontSize", l.money.rewardFontSize, NumberBound::Positive);
         m.vec3("rewardColor", l.money.rewardColor, 0.0f, 1.0f);
+    });
+    o.object("settings", [&](ConfigReader::Object& s) {
+        s.number("buttonSize", l.settings.buttonSize, NumberBound::Positive);
+        s.number("margin", l.settings.margin, NumberBound::NonNegative);
+        s.number("windowWidth", l.settings.windowWidth, NumberBound::Positive);
+        s.number("windowHeight", l.settings.windowHeight, NumberBound::Positive);
+        s.number("hapticSize", l.settings.hapticSize, NumberBound::Positive);
+    });
+    o.object("tutorialHint", [&](ConfigReader::Object& t) {
+        t.string("text", l.tutorialHint.text);
+        t.number("textTop", l.tutorialHint.textTop);
+        t.number("fontSize", l.tutorialHint.fontSize, NumberBound::Positive);
+        t.number("fingerSize", l.tutorialHint.fingerSize, NumberBound::Positive);
+        t.number("fingerTop", l.tutorialHint.fingerTop);
+        t.number("fingerTravel", l.tutorialHint.fingerTravel);
+        t.number("fingerSway", l.tutorialHint.fingerSway, NumberBound::NonNegative);
+        t.number("fingerPeriod", l.tutorialHint.fingerPeriod, NumberBound::Positive);
     });
     // The mesh has width / cell columns and depth / cell rows, rounded to the nearest, as the
     // scene builder counts them.

@@ -5,6 +5,8 @@
 
 #include "app/GameSession.h"
 #include "app/ScenarioPlayer.h"
+#include "engine/haptics/Haptics.h"
+#include "engine/sdl/Rumble.h"
 #include "engine/sdl/Window.h"
 
 namespace drill {
@@ -16,6 +18,8 @@ int runWindow(const AppOptions& options, const HeadlessRun& run) {
         return 1;
     }
     GameSession session(options);
+    if (auto rumble = engine::openRumble(session.engine().log()))
+        engine::Haptics::of(session.engine()).setDevice(std::move(rumble));
     engine::WindowOptions window;
     if (options.sizeGiven) {
         window.width = options.width;

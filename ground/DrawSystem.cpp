@@ -33,11 +33,11 @@ void DrawSystem::OnUpdate() {
 
 void DrawSystem::ClearOldPath() {
     auto& pool = engine().service<engine::ObjectPool>();
-    auto& points = game->pathPoints;
-    while (!points.empty()) {
-        if (PathPoint* point = points.front()) pool.release(point->gameObject());
-        points.erase(points.begin());
-    }
+    // First to last, as placed; the list is emptied at the end, not one front erase at a time
+    // (a long stroke leaves thousands of points).
+    for (PathPoint* point : game->pathPoints)
+        if (point) pool.release(point->gameObject());  // null: destroyed under the route
+    game->pathPoints.clear();
     MeshDrawer::ClearNonDrilledPaths();
 }
 

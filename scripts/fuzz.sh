@@ -14,8 +14,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 all=(fuzz_stored_text fuzz_record_msgpack fuzz_game_config fuzz_drill_jumping fuzz_scene_layout
-     fuzz_scenario_script)
-[ -f flow/tutorial/TutorialDataController.h ] && all+=(fuzz_tutorial_record)
+     fuzz_scenario_script fuzz_tutorial_nodes fuzz_tutorial_record)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 jobs=${FUZZ_JOBS:-${#targets[@]}}
@@ -30,7 +29,9 @@ run() {
     local t=$1 dict=() seeds=("fuzz/corpus/$t")
     # The shipped files are seeds too, as they stand today.
     case $t in
-        fuzz_game_config | fuzz_drill_jumping | fuzz_scene_layout) dict=(-dict=fuzz/json.dict) seeds+=(assets) ;;
+        fuzz_game_config | fuzz_drill_jumping | fuzz_scene_layout | fuzz_tutorial_nodes)
+            dict=(-dict=fuzz/json.dict) seeds+=(assets) ;;
+        fuzz_tutorial_record) dict=(-dict=fuzz/json.dict) ;;
         fuzz_scenario_script) seeds+=(scenarios) ;;
     esac
     mkdir -p "$build/corpus/$t"

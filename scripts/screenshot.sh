@@ -8,6 +8,6 @@ out="${1:-build/dig_route.png}"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ./build/drill --scenario scenarios/dig_route.txt --screenshot "$out" --seconds 4.5 \
+    ./build/drill --scenario scenarios/dig_route.txt --screenshot "$out" --seconds 5.4 \
     --data-dir "$data"
 echo "wrote $out"

@@ -34,6 +34,16 @@ public:
         }
     }
     drill::Drill& drill() { return *game().drill; }
+    // A new game on an empty data folder, into its first dig.
+    void freshDig() {
+        log.reset();
+        session.reset();
+        std::filesystem::remove_all(dataDir);
+        session = std::make_unique<drill::GameSession>(options);
+        log = std::make_unique<engine::LogCapture>(engine().log());
+        engine().clock().useFixedFrames(1.0f / 60.0f);
+        startDig();
+    }
 };
 
 TEST_F(DestroyedReferences, EachReferencedObjectCanGoMidDigAndItsReferenceReadsNull) {
@@ -83,7 +93,7 @@ TEST_F(DestroyedReferences, EachReferencedObjectCanGoMidDigAndItsReferenceReadsN
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        relaunch();
+        freshDig();
         play("press world 0 -1\nmove world 0 -2.5 over 0.5\n");
         ASSERT_FALSE(game().pathPoints.empty());
         engine().scene().destroy(*c.victim(*this));
@@ -97,7 +107,7 @@ TEST_F(DestroyedReferences, EachReferencedObjectCanGoMidDigAndItsReferenceReadsN
 }
 
 TEST_F(DestroyedReferences, TheVirtualCameraStaysWhereItIsWhenItsTargetGoes) {
-    start();
+    startDig();
     play("press world 0 -1\nmove world 0 -3 over 0.5\nrelease\nwait 1\n");
     engine::VirtualCamera& camera = *game().mainVirtualCamera;
     ASSERT_TRUE(camera.follow);

@@ -10,6 +10,7 @@
 #include "app/ScenarioPlayer.h"
 #include "app/ScenarioScript.h"
 #include "data/records/PlayerData.h"
+#include "engine/ui/UI.h"
 #include "framework/GameStateID.h"
 #include "tests/mining/MiningGame.h"
 
@@ -26,12 +27,18 @@ protected:
 };
 
 TEST_F(OreDig, TheRouteMinesTheOreItPassesAndTheBlastEndsTheDig) {
+    // A returning player past the tutorial (no tutorial step hears the presses): a tap throws
+    // the drill in, and the dig begins when it lands.
     start();
-    // What the launch does for a player past the tutorial: the dig state begins.
-    Bootstrap& bootstrap = *Bootstrap::Instance();
-    bootstrap.PlayerData()->tutorialCompleted = true;
-    game().minedOre = std::vector<std::int32_t>(session->config().mineables.size(), 0);
-    bootstrap.ChangeGameState(GameStateID::Game);
+    PlayerData& record = *Bootstrap::Instance()->PlayerData();
+    record.tutorialDrawStepComplete = record.tutorialUpgradeStepComplete = true;
+    record.tutorialCompleted = true;
+    Bootstrap::Instance()->SaveGame();
+    relaunch();
+    std::string why;
+    ASSERT_TRUE(engine::UI::of(engine()).clickByPath("Canvas/TapToPlayUI/Panel/Tap", &why)) << why;
+    for (int i = 0; i < 600 && !inState(GameStateID::Game); ++i) frames(1);
+    ASSERT_TRUE(inState(GameStateID::Game));
 
     auto player = makeScenarioPlayer(
         *session, ScenarioScript::load(std::string(DRILL_SOURCE_DIR) + "/scenarios/dig_ore.txt"));

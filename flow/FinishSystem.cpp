@@ -1,0 +1,37 @@
+#include "flow/FinishSystem.h"
+
+#include "data/records/GameData.h"
+#include "data/signals/ProjectSignals.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/signals/SignalBus.h"
+#include "framework/UIManager.h"
+#include "mining/OreCostUI.h"
+
+namespace drill {
+
+void FinishSystem::OnInit() {
+    engine::SignalBus::of(engine()).get<FinishReachedSignal>().addListener(
+        this, &FinishSystem::OnFinishReached);
+    nextListener_ = screen->NextButtonClicked.add([this] { OpenOreCostCountScreen(); });
+}
+
+void FinishSystem::onDestroy() {
+    GameSystem::onDestroy();
+    if (screen && nextListener_) screen->NextButtonClicked.remove(nextListener_);
+    nextListener_ = 0;
+}
+
+void FinishSystem::OnFinishReached() {
+    if (!game->finishReached) engine().log().info("The drill reached the finish line");
+    game->finishReached = true;
+    screen->Open();
+}
+
+void FinishSystem::OpenOreCostCountScreen() {
+    screen->Close();
+    UIManager::GetUIScreen<OreCostUI>()->Open();
+    engine::SignalBus::of(engine()).get<LaunchOreCostScreenSignal>().dispatch();
+}
+
+}  // namespace drill
