@@ -11,9 +11,9 @@ namespace drill {
 namespace {
 
 constexpr float kFar = 1e4f;
-// The ground mesh of the default size has about 100,000 vertices; ten times that still builds
-// in well under a second, and the ray-cast tree stays a few tens of megabytes.
-constexpr double kMaxGroundVertices = 1'000'000;
+// The default ground has about 100,000 vertices. Measured headless: 1,000,000 start in 0.2 s
+// with 126 MB, 4,000,000 in 0.7 s with 450 MB; beyond that memory grows past what a phone has.
+constexpr double kMaxGroundVertices = 4'000'000;
 // A disc of sample points (the brush, the mining circle) holds about 3.3 (radius / spacing)^2
 // points, each a scene object and a ray a frame: 20 gives about 1,300.
 constexpr float kMaxRadiusInSpacings = 20.0f;

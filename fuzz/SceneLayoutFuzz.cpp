@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // What the scene builder counts: a ground of at least one cell, discs of bounded size.
         const float columns = std::floor(l.ground.width / l.ground.cell + 0.5f);
         const float rows = std::floor(l.ground.depth / l.ground.cell + 0.5f);
-        FUZZ_CHECK(columns >= 1 && rows >= 1 && (columns + 1) * (rows + 1) <= 1e6f);
+        FUZZ_CHECK(columns >= 1 && rows >= 1 && (columns + 1) * (rows + 1) <= 4e6f);
         FUZZ_CHECK(l.brushRadius / l.brushSpacing <= 20.0f);
         FUZZ_CHECK(l.drill.miningCircleRadius / l.brushSpacing <= 20.0f);
     } catch (const drill::ConfigError& e) {

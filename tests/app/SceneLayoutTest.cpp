@@ -22,7 +22,7 @@ TEST(SceneLayout, ABadFieldIsNamedWithWhatWasExpected) {
     const Case cases[] = {
         {R"({"ground": {"cell": 0}})", "s.json: ground.cell: expected a number > 0"},
         {R"({"ground": {"cell": 0.0001}})",
-         "s.json: ground.cell: expected a cell that gives at most 1000000 vertices"},
+         "s.json: ground.cell: expected a cell that gives at most 4000000 vertices"},
         // A ground smaller than one cell used to fail later, naming neither file nor field.
         {R"({"ground": {"width": 0.05}})", "s.json: ground.cell: expected at most the ground's"},
         {R"({"ground": {"depth": 1, "cell": 2}})", "s.json: ground.cell: expected at most"},
