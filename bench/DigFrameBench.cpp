@@ -2,7 +2,8 @@
 // a slow stroke while the drill follows it and digs. A path point is placed in every frame the
 // brush lies on the ground, so the number of live points is what the stroke's length makes it:
 // the stroke is first drawn until the route holds the named number of points, then a fixed
-// number of further frames is timed. Grounds of about 100,000 and 1,000,000 vertices.
+// number of further frames is timed. Grounds of about 100,000 and 1,000,000 vertices. The drill
+// lives longer than the stroke, so no explosion ends it.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 
 #include "app/GameSession.h"
 #include "data/records/GameData.h"
+#include "data/records/PlayerData.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "feedback/MainCamera.h"
@@ -53,7 +55,14 @@ void BM_SlowStrokeFrame(benchmark::State& state) {
         auto screen = [&](int frame) {
             return glm::vec2(camera->worldToScreenPoint(strokeAt(frame)));
         };
-        const drill::GameData& game = *drill::Bootstrap::Instance()->GameData();
+        drill::Bootstrap& bootstrap = *drill::Bootstrap::Instance();
+        const drill::GameData& game = *bootstrap.GameData();
+        // A drill that outlives the longest stroke, and a dig that has begun: on a fresh record
+        // the drill jumps into the ground by itself.
+        bootstrap.PlayerData()->drillStats->lifetime = 1e6f;
+        for (int i = 0; i < 600 && bootstrap.GetCurrentGamestateID() != drill::GameStateID::Game;
+             ++i)
+            e.runFrame();
 
         int frame = 0;
         e.input().press(screen(frame));
