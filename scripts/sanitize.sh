@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The sanitizer pass of CI: builds everything with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer (with the float-to-int check), runs the whole test suite and a 60 s
-# headless dig under them, then each fuzz target for FUZZ_SECONDS (default 30) on its corpus.
+# headless run of a whole dig (mining, the blast, the tally, the reward and the restart) under
+# them, then each fuzz target for FUZZ_SECONDS (default 30) on its corpus.
 # The same build (build-san) serves the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,7 +21,7 @@ ctest --test-dir "$build" --output-on-failure -j"$jobs"
 
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-"$build/drill" --headless --seconds 60 --scenario scenarios/dig_route.txt --data-dir "$data" \
+"$build/drill" --headless --seconds 60 --scenario scenarios/whole_dig.txt --data-dir "$data" \
     >"$build/dig.log" 2>&1 || { tail -40 "$build/dig.log" >&2; echo "sanitize: the 60 s dig failed" >&2; exit 1; }
 grep "Headless run finished" "$build/dig.log"
 
