@@ -10,6 +10,9 @@ namespace drill {
 
 namespace {
 
+// A day of game time: 5 million frames headless, and a frame count that fits every counter.
+constexpr double kMaxSeconds = 86400.0;
+
 // "WxH" with both sides between 16 and 16384 pixels.
 std::string readSize(const std::string& text, int& w, int& h) {
     static const std::regex pattern(R"((\d{1,5})x(\d{1,5}))");
@@ -39,10 +42,11 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
                     try {
                         std::size_t used = 0;
                         const double v = std::stod(text, &used);
-                        if (used == text.size() && v >= 0.0 && v < 1e7) return {};
+                        if (used == text.size() && v >= 0.0 && v <= kMaxSeconds) return {};
                     } catch (const std::exception&) {
                     }
-                    return "expected a number of seconds >= 0, got '" + text + "'";
+                    return "expected a number of seconds from 0 to 86400 (a day), got '" + text +
+                           "'";
                 },
                 "SECONDS");
     app.add_option("--seed", o.seed, "Seed of the shared random generator (default 1)");

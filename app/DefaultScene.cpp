@@ -153,7 +153,7 @@ Drill& buildDrill(Scene& scene, const SceneLayout& layout) {
     drill.parts.explosionCollider = &blast;
     drill.parts.animator = &animator;
     drill.parts.modelsHolder = &holder.transform();
-    drill.parts.models = models;
+    drill.parts.models.assign(models.begin(), models.end());
     drill.parts.upgradeEffects = {effect("LifetimeFx", {0.4f, 0.9f, 0.5f, 1}),
                                   effect("MiningFx", {0.9f, 0.6f, 0.2f, 1}),
                                   effect("RadiusFx", {0.9f, 0.3f, 0.3f, 1})};

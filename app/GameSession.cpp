@@ -1,5 +1,7 @@
 #include "app/GameSession.h"
 
+#include <fmt/format.h>
+
 #include "app/DefaultScene.h"
 #include "app/SceneLayout.h"
 #include "data/config/DrillJumpingSettingsLoader.h"
@@ -38,9 +40,16 @@ GameSession::GameSession(const AppOptions& options)
     layout_ = loadSceneLayout((assetsDir_ / "default_scene.json").string());
     tutorial_ = loadTutorialNodes((assetsDir_ / "tutorial.json").string());
     const fs::path data = dataDir(options.dataDir);
-    store_ = std::make_unique<engine::PreferenceStore>(data / "prefs.sqlite");
 
     engine::Engine& e = *engine_;
+    std::filesystem::path movedTo;
+    std::string why;
+    store_ = std::make_unique<engine::PreferenceStore>(engine::PreferenceStore::openOrSetAside(
+        data / "prefs.sqlite", &movedTo, &why));
+    if (!movedTo.empty())
+        e.log().error(fmt::format("{}; it was moved to {} and the game starts with a fresh store",
+                                  why, movedTo.string()));
+
     e.random().seed(options.seed);
     e.setScreen({options.width, options.height});
     // Hook order matters: physics steps, then widgets see the pointer, then tweens advance.

@@ -1,5 +1,7 @@
 #include "app/ScenarioScript.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -31,8 +33,9 @@ float number(const std::string& text, const std::string& what) {
 
 float seconds(const std::string& text) {
     const float v = number(text, "seconds");
-    if (v < 0.0f)
-        throw std::invalid_argument("seconds: expected a number >= 0, got '" + text + "'");
+    if (v < 0.0f || v > ScenarioScript::kMaxStepSeconds)
+        throw std::invalid_argument(fmt::format("seconds: expected a number from 0 to {}, got '{}'",
+                                                ScenarioScript::kMaxStepSeconds, text));
     return v;
 }
 
@@ -96,6 +99,7 @@ ScenarioScript ScenarioScript::parse(const std::string& text, const std::string&
     script.fileName = fileName;
     std::istringstream in(text);
     int lineNo = 0;
+    double total = 0.0;  // waits and moves so far
     for (std::string line; std::getline(in, line);) {
         ++lineNo;
         if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
@@ -104,6 +108,10 @@ ScenarioScript ScenarioScript::parse(const std::string& text, const std::string&
         try {
             ScenarioCommand c = parseLine(w);
             c.line = lineNo;
+            total += c.seconds;
+            if (total > kMaxTotalSeconds)
+                throw std::invalid_argument(
+                    fmt::format("the script runs past {} s of game time", kMaxTotalSeconds));
             script.commands.push_back(std::move(c));
         } catch (const std::invalid_argument& e) {
             throw std::invalid_argument(fileName + ":" + std::to_string(lineNo) + ": " + e.what());

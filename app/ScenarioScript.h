@@ -31,6 +31,10 @@ struct ScenarioCommand {
 };
 
 struct ScenarioScript {
+    // A wait or a move lasts at most an hour of game time, a whole script a day.
+    static constexpr float kMaxStepSeconds = 3600.0f;
+    static constexpr double kMaxTotalSeconds = 86400.0;
+
     std::string fileName;
     std::vector<ScenarioCommand> commands;
 

@@ -1,5 +1,9 @@
 #include "app/SceneLayout.h"
 
+#include <fmt/format.h>
+
+#include <cmath>
+
 #include "data/config/ConfigReader.h"
 
 namespace drill {
@@ -7,6 +11,20 @@ namespace drill {
 namespace {
 
 constexpr float kFar = 1e4f;
+// The default ground has about 100,000 vertices. Measured headless: 1,000,000 start in 0.2 s
+// with 126 MB, 4,000,000 in 0.7 s with 450 MB; beyond that memory grows past what a phone has.
+constexpr double kMaxGroundVertices = 4'000'000;
+// A disc of sample points (the brush, the mining circle) holds about 3.3 (radius / spacing)^2
+// points, each a scene object and a ray a frame: 20 gives about 1,300.
+constexpr float kMaxRadiusInSpacings = 20.0f;
+
+void checkDisc(ConfigReader::Object& o, std::string_view field, float radius, float spacing) {
+    if (radius > kMaxRadiusInSpacings * spacing)
+        o.fail(field,
+               fmt::format("expected at most {} times brushSpacing ({}), that is {}, "
+                           "so that its disc holds at most about 1300 points; got {}",
+                           kMaxRadiusInSpacings, spacing, kMaxRadiusInSpacings * spacing, radius));
+}
 
 void readRect(ConfigReader::Object& o, std::string_view key, ScreenRect& r) {
     o.object(key, [&](ConfigReader::Object& e) {
@@ -120,8 +138,22 @@ void readLayout(ConfigReader::Object& o, SceneLayout& l) {
         t.number("fingerSway", l.tutorialHint.fingerSway, NumberBound::NonNegative);
         t.number("fingerPeriod", l.tutorialHint.fingerPeriod, NumberBound::Positive);
     });
-    if (l.ground.width / l.ground.cell > 20000.0f || l.ground.depth / l.ground.cell > 20000.0f)
-        o.fail("ground", "expected at most 20000 cells a side (cell too small for the size)");
+    // The mesh has width / cell columns and depth / cell rows, rounded to the nearest, as the
+    // scene builder counts them.
+    const double columns = std::floor(l.ground.width / l.ground.cell + 0.5f);
+    const double rows = std::floor(l.ground.depth / l.ground.cell + 0.5f);
+    if (l.ground.cell > l.ground.width || l.ground.cell > l.ground.depth)
+        o.fail("ground.cell", fmt::format("expected at most the ground's width ({}) and depth "
+                                          "({}), got {}",
+                                          l.ground.width, l.ground.depth, l.ground.cell));
+    if ((columns + 1) * (rows + 1) > kMaxGroundVertices)
+        o.fail("ground.cell",
+               fmt::format("expected a cell that gives at most {} vertices for a ground of {} by "
+                           "{}, got {} ({} by {} cells)",
+                           kMaxGroundVertices, l.ground.width, l.ground.depth, l.ground.cell,
+                           columns, rows));
+    checkDisc(o, "brushRadius", l.brushRadius, l.brushSpacing);
+    checkDisc(o, "drill.miningCircleRadius", l.drill.miningCircleRadius, l.brushSpacing);
     if (l.ore.right.x < l.ore.left.x)
         o.fail("ore", "right: expected an x at or right of the left end's");
     if (l.camera.fieldOfView >= 180.0f)

@@ -17,7 +17,7 @@ void CameraShakeSystem::OnInit() {
         throw std::runtime_error(
             "CameraShakeSystem: GameData has no virtual camera; CameraLoadingSystem must be "
             "initialised before it");
-    playerCameraPerlin = &game->mainVirtualCamera->noise();
+    playerCamera = game->mainVirtualCamera;
     engine::SignalBus::of(engine()).get<ShakeCameraSignal>().addListener(
         this, &CameraShakeSystem::ShakeCamera, 0);
 }
@@ -28,9 +28,10 @@ void CameraShakeSystem::ShakeCamera() {
 }
 
 engine::Routine CameraShakeSystem::Co_Shake() {
-    playerCameraPerlin->amplitudeGain = config->CameraShakeIntensity;
+    if (!playerCamera) co_return;
+    playerCamera->noise().amplitudeGain = config->CameraShakeIntensity;
     co_await engine::waitSeconds(config->CameraShakeTime);
-    playerCameraPerlin->amplitudeGain = 0.0f;
+    if (playerCamera) playerCamera->noise().amplitudeGain = 0.0f;
 }
 
 }  // namespace drill

@@ -3,11 +3,12 @@
 // noise gain jumps to the configured intensity and back to 0 after the configured time; a new
 // shake restarts the time.
 
+#include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 #include "framework/GameSystem.h"
 
 namespace engine {
-class Noise;
+class VirtualCamera;
 }  // namespace engine
 
 namespace drill {
@@ -21,7 +22,7 @@ public:
 private:
     engine::Routine Co_Shake();
 
-    engine::Noise* playerCameraPerlin = nullptr;
+    engine::Handle<engine::VirtualCamera> playerCamera;  // its noise stage shakes
     engine::RoutineHandle shakeCoroutine = 0;
 };
 

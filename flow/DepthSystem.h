@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/core/Handle.h"
 #include "flow/DepthUI.h"
 #include "framework/GameSystemWithScreen.h"
 
@@ -27,7 +28,7 @@ public:
     void SendDrillDepthAnalytics();
 
 private:
-    engine::Transform* drillTransform = nullptr;
+    engine::Handle<engine::Transform> drillTransform;
 };
 
 }  // namespace drill

@@ -27,6 +27,7 @@ engine::Routine CursorFollowingSystem::Co_FollowCursor() {
     if (!capsuleDisabler || !cam) co_return;
     capsuleDisabler->gameObject().setActive(true);
     for (;;) {
+        if (!capsuleDisabler || !cam) co_return;  // destroyed while the finger was down
         const glm::vec2 px = engine().input().pointerPosition();
         capsuleDisabler->setPosition(
             cam->screenToWorldPoint(glm::vec3(px, 0.0f) - camForwardVector));

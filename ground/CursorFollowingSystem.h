@@ -3,6 +3,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 #include "framework/GameSystem.h"
 
@@ -15,7 +16,8 @@ namespace drill {
 
 class CursorFollowingSystem : public GameSystem {
 public:
-    engine::Transform* capsuleDisabler = nullptr;  // the marker object, set by the scene builder
+    engine::Handle<engine::Transform>
+        capsuleDisabler;  // the marker object, set by the scene builder
 
     void OnInit() override;
     void OnUpdate() override;
@@ -25,7 +27,7 @@ public:
 private:
     engine::Routine Co_FollowCursor();
 
-    engine::Camera* cam = nullptr;
+    engine::Handle<engine::Camera> cam;
     engine::RoutineHandle followCoroutine = 0;
     glm::vec3 camForwardVector{0.0f};
 };

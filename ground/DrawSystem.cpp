@@ -35,7 +35,8 @@ void DrawSystem::ClearOldPath() {
     auto& pool = engine().service<engine::ObjectPool>();
     // First to last, as placed; the list is emptied at the end, not one front erase at a time
     // (a long stroke leaves thousands of points).
-    for (PathPoint* point : game->pathPoints) pool.release(point->gameObject());
+    for (PathPoint* point : game->pathPoints)
+        if (point) pool.release(point->gameObject());  // null: destroyed under the route
     game->pathPoints.clear();
     MeshDrawer::ClearNonDrilledPaths();
 }
@@ -79,7 +80,8 @@ void DrawSystem::SpawnPathPoint(glm::vec3 position) {
 }
 
 void DrawSystem::DisablePathColliders() {
-    for (PathPoint* p : game->pathPoints) p->DisableCollider();
+    for (PathPoint* p : game->pathPoints)
+        if (p) p->DisableCollider();
 }
 
 }  // namespace drill

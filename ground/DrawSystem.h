@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Handle.h"
 #include "framework/GameSystem.h"
 
 namespace engine {
@@ -24,7 +25,7 @@ private:
     void SpawnPathPoint(glm::vec3 position);
     void DisablePathColliders();
 
-    engine::Camera* cam = nullptr;
+    engine::Handle<engine::Camera> cam;
     // World position of the last point placed. Never reset, also not when a path is discarded.
     glm::vec3 oldWorldPoint{0.0f};
 };

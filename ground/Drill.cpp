@@ -17,7 +17,8 @@ void Drill::onCollisionExit(const engine::Collision& collision) {
 }
 
 void Drill::Disable() {
-    for (engine::GameObject* model : parts.models) model->setActive(false);
+    for (engine::GameObject* model : parts.models)
+        if (model) model->setActive(false);
 }
 
 void Drill::EnableExplosionCollider() {
@@ -36,8 +37,9 @@ void Drill::UpdateDrillModel(int modelId) {
     const int m = static_cast<int>(parts.models.size());
     if (m < 2) return;
     const int k = modelId < m - 1 ? modelId : m - 2;
-    parts.models[static_cast<std::size_t>(k)]->setActive(false);
-    parts.models[static_cast<std::size_t>(k + 1)]->setActive(true);
+    if (engine::GameObject* old = parts.models[static_cast<std::size_t>(k)]) old->setActive(false);
+    if (engine::GameObject* now = parts.models[static_cast<std::size_t>(k + 1)])
+        now->setActive(true);
 }
 
 }  // namespace drill

@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Handle.h"
 
 namespace engine {
 class Animator;
@@ -27,24 +28,29 @@ struct DrillStats;
 
 class Drill : public engine::Component {
 public:
-    // Parts, set by the scene builder.
+    // Parts, set by the scene builder. Each may live on an object of its own: a part that is
+    // destroyed reads as null.
     struct Parts {
-        engine::SphereCollider* explosionCollider = nullptr;  // a sphere trigger on its own object
-        engine::Animator* animator = nullptr;
-        engine::Transform* modelsHolder = nullptr;
-        std::vector<engine::GameObject*> models;  // 0 = base model, k + 1 = mining level k
-        std::vector<engine::ParticleEffect*> upgradeEffects;  // indexed by UpgradeType
-        engine::ParticleEffect* miningVfx = nullptr;
-        engine::Rigidbody* rigidbody = nullptr;
-        DrawCircle* mineCircle = nullptr;
+        engine::Handle<engine::SphereCollider> explosionCollider;  // a trigger on its own object
+        engine::Handle<engine::Animator> animator;
+        engine::Handle<engine::Transform> modelsHolder;
+        // 0 = base model, k + 1 = mining level k
+        std::vector<engine::Handle<engine::GameObject>> models;
+        std::vector<engine::Handle<engine::ParticleEffect>> upgradeEffects;  // by UpgradeType
+        engine::Handle<engine::ParticleEffect> miningVfx;
+        engine::Handle<engine::Rigidbody> rigidbody;
+        engine::Handle<DrawCircle> mineCircle;
     };
     Parts parts;
 
     engine::Animator* Animator() const { return parts.animator; }
     engine::Transform* ModelsHolder() const { return parts.modelsHolder; }
-    const std::vector<engine::GameObject*>& Models() const { return parts.models; }
-    const std::vector<engine::ParticleEffect*>& UpgradeEffects() const {
-        return parts.upgradeEffects;
+    // The parts as plain pointers, read now: a destroyed one is null.
+    std::vector<engine::GameObject*> Models() const {
+        return {parts.models.begin(), parts.models.end()};
+    }
+    std::vector<engine::ParticleEffect*> UpgradeEffects() const {
+        return {parts.upgradeEffects.begin(), parts.upgradeEffects.end()};
     }
     engine::ParticleEffect* MiningVfx() const { return parts.miningVfx; }
     engine::Rigidbody* Rigidbody() const { return parts.rigidbody; }

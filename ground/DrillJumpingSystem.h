@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Event.h"
+#include "engine/core/Handle.h"
 #include "framework/GameSystem.h"
 
 namespace engine {
@@ -39,8 +40,8 @@ private:
     bool isGrounded = false;
     // Filled only by injection (an extra asset of the injection installer).
     DrillJumpingSettings* settings = nullptr;
-    engine::Rigidbody* drillRb = nullptr;
-    Drill* drill = nullptr;
+    engine::Handle<engine::Rigidbody> drillRb;
+    engine::Handle<Drill> drill;
     engine::ListenerId enterListener = 0, exitListener = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "data/records/GameData.h"
 #include "data/records/PlayerData.h"
 #include "engine/core/Scene.h"
+#include "ground/DrawCircle.h"
 #include "ground/Drill.h"
 
 namespace drill {

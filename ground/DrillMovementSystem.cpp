@@ -73,13 +73,18 @@ engine::Routine DrillMovementSystem::Co_Movement() {
     std::size_t pointId = static_cast<std::size_t>(lastPointId);
     for (;;) {
         // The count is read afresh: points placed while the drill travels are followed too.
-        if (pointId >= game->pathPoints.size()) {
+        if (pointId >= game->pathPoints.size() || !drillTransform) {
             ResetMovementData();
             co_return;
         }
-        const glm::vec3 pointPosition = game->pathPoints[pointId]->transform().position();
+        PathPoint* point = game->pathPoints[pointId];
+        if (!point) {  // destroyed under the route: on to the next one
+            ++pointId;
+            continue;
+        }
+        const glm::vec3 pointPosition = point->transform().position();
         RotateDrill(pointPosition - drillTransform->position());
-        while (glm::distance(drillTransform->position(), pointPosition) > 0.1f) {
+        while (drillTransform && glm::distance(drillTransform->position(), pointPosition) > 0.1f) {
             const float step = drillStats->damage / 100.0f * game->speedPercentModifier *
                                engine().clock().deltaTime();
             drillTransform->setPosition(

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 #include "engine/tween/Tween.h"
 #include "framework/GameSystem.h"
@@ -46,9 +47,9 @@ private:
 
     int lastPointId = -1;
     engine::RoutineHandle movementCoroutine = 0;
-    engine::Transform* drillTransform = nullptr;
+    engine::Handle<engine::Transform> drillTransform;
     drill::DrillStats* drillStats = nullptr;
-    engine::Animator* drillAnimator = nullptr;
+    engine::Handle<engine::Animator> drillAnimator;
     engine::Tween rotateTweener;
     bool isMoving = false;
 };

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/core/Handle.h"
 #include "framework/GameSystem.h"
 
 namespace drill {
@@ -18,7 +19,7 @@ public:
     void OnDrillEnteredZone(std::int32_t zoneId);
 
 private:
-    DrawCircle* mineCircle = nullptr;
+    engine::Handle<DrawCircle> mineCircle;
 };
 
 }  // namespace drill

@@ -1,6 +1,7 @@
 #include "ground/MineableGroundLoadingSystem.h"
 
 #include "data/records/GameData.h"
+#include "ground/DrawCircle.h"
 #include "ground/MeshDrawer.h"
 #include "ground/MineableGround.h"
 

@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Handle.h"
 #include "framework/GameSystem.h"
 
 namespace drill {
@@ -15,7 +16,7 @@ class DrillLifetimeSystem : public GameSystem {
 public:
     // Set by the scene builder.
     glm::vec3 drillLifeTimerOffset{0.0f};  // from the drill's position, world units
-    DrillLifeTimer* drillLifeTimer = nullptr;
+    engine::Handle<DrillLifeTimer> drillLifeTimer;
 
     static constexpr float kUpdateTime = 1.0f;  // seconds per tick
 

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Handle.h"
 #include "framework/GameSystem.h"
 
 namespace engine {
@@ -21,8 +22,8 @@ class MineableSpawnSystem : public GameSystem {
 public:
     // Set by the scene builder: the strip's left end (its y is the top line, its z the z of
     // every piece) and right end (only its x counts).
-    engine::Transform* leftBoundPoint = nullptr;
-    engine::Transform* rightBoundPoint = nullptr;
+    engine::Handle<engine::Transform> leftBoundPoint;
+    engine::Handle<engine::Transform> rightBoundPoint;
 
     void OnStateEnter() override;
 

@@ -59,6 +59,7 @@ void MiningSystem::OnMineableExit(Mineable* mineable) {
     mineable->stopAllRoutines();
     game->speedPercentModifier = 100;
     for (const Mineable* r : mineablesInRange) {
+        if (!r) continue;  // destroyed while in range (blown up, or the dig restarted)
         const float x = CountSlowDown(*r);
         if (x < game->speedPercentModifier) game->speedPercentModifier = x;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/records/MineableType.h"
+#include "engine/core/Handle.h"
 #include "framework/GameSystem.h"
 
 namespace drill {
@@ -33,13 +34,16 @@ public:
     void SpawnMinedOre(Mineable* mineable);
     void ExplodeMineables(const std::vector<Mineable*>& mineables);
 
-    const std::vector<Mineable*>& MineablesInRange() const { return mineablesInRange; }
+    // Read now: a piece destroyed while in range is null.
+    std::vector<Mineable*> MineablesInRange() const {
+        return {mineablesInRange.begin(), mineablesInRange.end()};
+    }
 
 private:
     engine::Routine Co_Mining(Mineable* mineable);
 
-    std::vector<Mineable*> mineablesInRange;  // in order of first contact
-    const DrillStats* drillStats = nullptr;   // the drill's own, changed in place by upgrades
+    std::vector<engine::Handle<Mineable>> mineablesInRange;  // in order of first contact
+    const DrillStats* drillStats = nullptr;  // the drill's own, changed in place by upgrades
     bool warnedNoCounters = false;
 };
 

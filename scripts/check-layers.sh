@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when an include points against the dependency order:
-#   app -> game folders (framework, data, ground, mining, flow, feedback) -> engine -> libraries
+#   app, fuzz -> game folders (framework, data, ground, mining, flow, feedback) -> engine -> libraries
 # Game folders meet only through framework/, data/, the shared types and the screens; only engine/sdl may include SDL or GL;
 # only engine/physics may include Bullet.
 set -uo pipefail
@@ -34,7 +34,7 @@ for f in ground mining flow feedback; do
     others=$(echo "ground mining flow feedback" | tr ' ' '\n' | grep -v "^$f$" | paste -sd'|')
     check "$f" "#include \"(app|$others)/" "game folders meet only through framework/, data/ and the shared types" "$shared"
 done
-for f in app framework data ground mining flow feedback; do
+for f in app fuzz framework data ground mining flow feedback; do
     check "$f" '#include [<"](SDL|GL/|GLES|btBulletDynamicsCommon|BulletCollision|BulletDynamics|LinearMath)' \
         "game code goes through the engine"
 done

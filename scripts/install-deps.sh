@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config git clang-format
+    build-essential cmake pkg-config git clang-format clang libclang-rt-14-dev
     libsdl2-dev libbullet-dev nlohmann-json3-dev libimgui-dev libstb-dev libglm-dev
     libfmt-dev libcli11-dev libsqlite3-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev

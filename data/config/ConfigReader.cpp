@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -91,6 +92,14 @@ struct DuplicateFinder {
         return top.path.empty() ? top.key : top.path + "." + top.key;
     }
 
+    // The path of the value the parser is reading now, before it is done with it.
+    std::string currentPath() const {
+        if (frames.empty()) return "";
+        const Frame& top = frames.back();
+        if (top.isArray) return fmt::format("{}[{}]", top.path, top.elements);
+        return top.path.empty() ? top.key : top.path + "." + top.key;
+    }
+
     bool operator()(int, json::parse_event_t event, json& parsed) {
         using E = json::parse_event_t;
         if ((event == E::object_start || event == E::array_start || event == E::value) &&
@@ -118,6 +127,55 @@ struct DuplicateFinder {
     }
 };
 
+// Designer files nest a few levels; anything deeper is a damaged file, and the duplicate
+// finder's paths would grow with the square of the depth.
+constexpr std::size_t kMaxDepth = 64;
+
+// Line and column of a byte offset in text, counting from 1.
+std::pair<std::size_t, std::size_t> lineAndColumn(std::string_view text, std::size_t at) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < std::min(at, text.size()); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return {line, column};
+}
+
+// The offset of the first bracket that opens a level beyond kMaxDepth, if any. Brackets in
+// strings do not count; everything else is left to the parser.
+std::optional<std::size_t> tooDeepAt(std::string_view text) {
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth) return i;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
+// nlohmann's messages begin "[json.exception.out_of_range.406] "; the file and field say more.
+std::string withoutPrefix(const char* what) {
+    std::string text = what;
+    if (text.rfind("[json.exception.", 0) == 0)
+        if (const auto end = text.find("] "); end != std::string::npos) text = text.substr(end + 2);
+    return text;
+}
+
 }  // namespace
 
 ConfigReader::ConfigReader(std::string file, std::unique_ptr<json> document)
@@ -135,22 +193,18 @@ ConfigReader ConfigReader::open(const std::string& file) {
 }
 
 ConfigReader ConfigReader::parse(const std::string& file, std::string_view text) {
+    if (const auto at = tooDeepAt(text)) {
+        const auto [line, column] = lineAndColumn(text, *at);
+        throw ConfigError(fmt::format("{}: line {}, column {}: nested deeper than {} levels", file,
+                                      line, column, kMaxDepth));
+    }
     auto document = std::make_unique<json>();
     DuplicateFinder duplicates;
     try {
         *document = json::parse(text, std::ref(duplicates));
     } catch (const json::parse_error& e) {
         // Line and column of the byte where parsing stopped (e.byte counts from 1).
-        const std::size_t at = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
-        std::size_t line = 1, column = 1;
-        for (std::size_t i = 0; i < at; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
+        const auto [line, column] = lineAndColumn(text, e.byte == 0 ? 0 : e.byte - 1);
         // nlohmann's text reads "[json.exception.parse_error.101] parse error at line 1,
         // column 2: syntax error ..."; keep what follows the position.
         std::string detail = e.what();
@@ -158,6 +212,15 @@ ConfigReader ConfigReader::parse(const std::string& file, std::string_view text)
             detail = detail.substr(p + 2);
         throw ConfigError(
             fmt::format("{}: line {}, column {}: malformed JSON ({})", file, line, column, detail));
+    } catch (const json::exception& e) {
+        // Not a syntax error but a value the parser cannot hold, such as 1e400: the finder
+        // knows the field being read.
+        const std::string field = duplicates.currentPath();
+        if (field.empty())
+            throw ConfigError(
+                fmt::format("{}: unreadable JSON ({})", file, withoutPrefix(e.what())));
+        throw ConfigError(
+            fmt::format("{}: {}: unreadable JSON ({})", file, field, withoutPrefix(e.what())));
     }
     if (!duplicates.first.empty())
         throw ConfigError(fmt::format("{}: {}: duplicate field", file, duplicates.first));

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <limits>
 
 #include "data/config/ConfigReader.h"
@@ -13,6 +14,7 @@ namespace {
 using Object = ConfigReader::Object;
 constexpr auto kRequired = Presence::Required;
 constexpr auto kMaxInt = std::numeric_limits<std::int32_t>::max();
+constexpr double kMaxPieces = 10000;
 
 void readUpgrades(Object& o, std::string_view key, std::vector<UpgradeData>& table) {
     table.clear();
@@ -90,6 +92,14 @@ void readConfig(Object& o, GameConfig& c) {
         o.fail("MaxMineableGap",
                fmt::format("expected a number > 0 so that ore spawning moves down, got {}",
                            c.MaxMineableGap));
+    // Each piece is a scene object with a collider: keep a dig to a number the scene can hold.
+    const double pieces = std::fabs(static_cast<double>(c.MaxMineableDepth)) /
+                          ((static_cast<double>(c.MinMineableGap) + c.MaxMineableGap) / 2);
+    if (pieces > kMaxPieces)
+        o.fail("MaxMineableGap",
+               fmt::format("expected gaps that spawn at most {} ore pieces down to "
+                           "MaxMineableDepth ({}), got about {:.0f}",
+                           kMaxPieces, c.MaxMineableDepth, pieces));
 }
 
 }  // namespace

@@ -26,10 +26,17 @@ PlayerData PlayerDataInstaller::HandlePlayerData() {
 }
 
 PlayerData PlayerDataInstaller::Load() {
-    return SaveExtension::Load(*store, saveKey, PlayerData{}, engine().log());
+    SaveExtension::LoadOutcome outcome = SaveExtension::LoadOutcome::Loaded;
+    PlayerData loaded =
+        SaveExtension::Load(*store, saveKey, PlayerData{}, engine().log(), &outcome);
+    savingBlocked_ = outcome == SaveExtension::LoadOutcome::StoreFailed;
+    return loaded;
 }
 
 void PlayerDataInstaller::Save() {
+    // The stored progress could not be read at start-up: writing this run's record would
+    // replace it. The load already said so in the log.
+    if (savingBlocked_) return;
     SaveExtension::Save(*store, data, saveKey, engine().log());
 }
 

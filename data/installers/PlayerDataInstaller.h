@@ -1,6 +1,7 @@
 #pragma once
 // Loads the player record from the preference store at start-up, offers it to the systems and
-// writes it back on every raise of Bootstrap's SaveEvent.
+// writes it back on every raise of Bootstrap's SaveEvent, except in a run whose store could not
+// be read at start-up: that run plays on with a new record and leaves the stored one as it was.
 
 #include "data/records/PlayerData.h"
 #include "engine/core/Event.h"
@@ -39,6 +40,8 @@ private:
     void Save();
 
     PlayerData data;
+    // Set when the store could not be read at start-up: this run never writes the record.
+    bool savingBlocked_ = false;
     Bootstrap* subscribedTo_ = nullptr;
     engine::ListenerId subscription_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "data/persistence/MessagePackShape.h"
 #include "data/persistence/PlayerDataJson.h"
 #include "engine/storage/Base64.h"
 
@@ -43,11 +44,26 @@ std::string SaveExtension::toStoredText(const T& value) {
 
 template <class T>
 T SaveExtension::fromStoredText(const std::string& text) {
+    if (text.size() > kMaxStoredTextSize)
+        throw std::invalid_argument(
+            fmt::format("too long: {} characters, at most {}", text.size(), kMaxStoredTextSize));
     const auto bytes = engine::Base64::decode(text);
     if (!bytes) throw std::invalid_argument("not Base64");
+    return fromMessagePack<T>(*bytes);
+}
+
+template <class T>
+T SaveExtension::fromMessagePack(std::span<const std::uint8_t> bytes) {
+    // nlohmann's reader recurses once per nesting level and inserts map keys in linear time,
+    // so the shape is checked first: deep or huge input never reaches it.
+    if (const auto problem = checkMessagePackShape(bytes, MessagePackLimits{})) {
+        throw std::invalid_argument(
+            problem->beyondLimits ? fmt::format("beyond a record's limits: {}", problem->reason)
+                                  : fmt::format("not MessagePack: {}", problem->reason));
+    }
     nlohmann::ordered_json j;
     try {
-        j = nlohmann::ordered_json::from_msgpack(*bytes);
+        j = nlohmann::ordered_json::from_msgpack(bytes);
     } catch (const nlohmann::json::exception&) {
         throw std::invalid_argument("not MessagePack");
     }
@@ -76,25 +92,40 @@ bool SaveExtension::Save(engine::PreferenceStore& store, const T& value, const s
 
 template <class T>
 T SaveExtension::Load(engine::PreferenceStore& store, const std::string& key, T defaultValue,
-                      engine::Log& log) {
+                      engine::Log& log, LoadOutcome* outcome) {
+    LoadOutcome ignored;
+    LoadOutcome& result = outcome ? *outcome : ignored;
     std::optional<std::string> text;
     try {
         text = store.getString(key);
     } catch (const engine::StorageError& e) {
-        log.error(fmt::format("\"{}\": the stored record cannot be read ({}); using a new record",
-                              key, e.what()));
+        result = LoadOutcome::StoreFailed;
+        log.error(fmt::format(
+            "\"{}\": the stored record cannot be read ({}); playing with a new record that will "
+            "not be saved, so the stored progress stays as it is",
+            key, e.what()));
         return defaultValue;
     }
-    if (!text) return defaultValue;
+    if (!text) {
+        result = LoadOutcome::NothingStored;
+        return defaultValue;
+    }
     try {
-        return fromStoredText<T>(*text);
+        T value = fromStoredText<T>(*text);
+        result = LoadOutcome::Loaded;
+        return value;
     } catch (const std::exception& e) {
         std::string kept;
         try {
             kept = fmt::format("the stored text is kept under \"{}\"",
                                keepUnreadable(store, key, *text));
+            result = LoadOutcome::Unreadable;
         } catch (const engine::StorageError& storeError) {
-            kept = fmt::format("the stored text could not be kept ({})", storeError.what());
+            // With no copy, a save would destroy the only one: keep the store as it is.
+            kept = fmt::format(
+                "the stored text could not be kept ({}), so the new record will not be saved",
+                storeError.what());
+            result = LoadOutcome::StoreFailed;
         }
         log.error(
             fmt::format("\"{}\": the stored record cannot be read ({}); using a new record; {}",
@@ -106,8 +137,9 @@ T SaveExtension::Load(engine::PreferenceStore& store, const std::string& key, T 
 template bool SaveExtension::Save<PlayerData>(engine::PreferenceStore&, const PlayerData&,
                                               const std::string&, engine::Log&);
 template PlayerData SaveExtension::Load<PlayerData>(engine::PreferenceStore&, const std::string&,
-                                                    PlayerData, engine::Log&);
+                                                    PlayerData, engine::Log&, LoadOutcome*);
 template std::string SaveExtension::toStoredText<PlayerData>(const PlayerData&);
 template PlayerData SaveExtension::fromStoredText<PlayerData>(const std::string&);
+template PlayerData SaveExtension::fromMessagePack<PlayerData>(std::span<const std::uint8_t>);
 
 }  // namespace drill

@@ -5,6 +5,9 @@
 // Defined for PlayerData; another record type needs its to_json/from_json (ordered_json) and a
 // line of explicit instantiation in SaveExtension.cpp.
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -14,6 +17,16 @@ namespace drill {
 
 class SaveExtension {
 public:
+    // A stored text longer than this is unreadable: a real record is a few hundred characters.
+    static constexpr std::size_t kMaxStoredTextSize = 64 * 1024;
+
+    enum class LoadOutcome {
+        Loaded,
+        NothingStored,
+        Unreadable,   // the text was kept under unreadableKeyOf(key); saving over it is safe
+        StoreFailed,  // the store could not be read (or the text not kept): do not save over it
+    };
+
     // Stores value under key, replacing what was there; skips the write when the stored text is
     // already the same. A failed write is logged and gives false.
     template <class T>
@@ -24,9 +37,11 @@ public:
     // the stored record keep the type's defaults; extra fields are ignored. A stored text that
     // cannot be read gives defaultValue, one log line, and a copy of the text under
     // unreadableKeyOf(key) (or a numbered key after it, so an older copy is not overwritten).
+    // A text beyond kMaxStoredTextSize, nested too deeply, too big, or holding a value that no
+    // game writes is unreadable too. outcome, when given, says which case it was.
     template <class T>
     static T Load(engine::PreferenceStore& store, const std::string& key, T defaultValue,
-                  engine::Log& log);
+                  engine::Log& log, LoadOutcome* outcome = nullptr);
 
     static std::string unreadableKeyOf(const std::string& key) { return key + ".unreadable"; }
     // Keeps an unreadable stored text under unreadableKeyOf(key), or the first numbered key after
@@ -40,6 +55,9 @@ public:
     static std::string toStoredText(const T& value);
     template <class T>
     static T fromStoredText(const std::string& text);
+    // The same from the bytes the Base64 text holds.
+    template <class T>
+    static T fromMessagePack(std::span<const std::uint8_t> bytes);
 };
 
 }  // namespace drill

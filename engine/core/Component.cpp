@@ -6,11 +6,14 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
 
-Component::~Component() = default;
+Component::~Component() {
+    if (lifeline_) lifeline_->alive = nullptr;
+}
 
 Transform& Component::transform() const {
     return owner_->transform();

@@ -31,6 +31,9 @@ class Scene;
 class Transform;
 struct Collision;
 class CloneMap;
+namespace detail {
+struct Lifeline;
+}  // namespace detail
 
 class Component {
 public:
@@ -88,10 +91,13 @@ protected:
 private:
     friend class GameObject;
     friend class Scene;
+    friend const std::shared_ptr<detail::Lifeline>& lifelineOf(const Component&);
 
     static constexpr std::uint8_t kFixedUpdateBit = 1, kUpdateBit = 2, kLateUpdateBit = 4;
 
     GameObject* owner_ = nullptr;
+    // Made when the first handle to this component is; cut by the destructor.
+    mutable std::shared_ptr<detail::Lifeline> lifeline_;
     std::uint64_t sequence_ = 0;
     std::uint8_t unusedCallbacks_ = 0;  // per-frame callbacks found to be the base ones
     bool enabled_ = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -9,7 +10,9 @@ namespace engine {
 GameObject::GameObject(Scene& scene, std::string name)
     : scene_(&scene), name_(std::move(name)), transform_(*this) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    if (lifeline_) lifeline_->alive = nullptr;
+}
 
 bool GameObject::activeInHierarchy() const {
     for (const GameObject* o = this; o; o = o->parent_)

@@ -15,6 +15,9 @@
 namespace engine {
 
 class Scene;
+namespace detail {
+struct Lifeline;
+}  // namespace detail
 
 class GameObject {
 public:
@@ -115,6 +118,7 @@ public:
 private:
     friend class Scene;
     friend class Component;
+    friend const std::shared_ptr<detail::Lifeline>& lifelineOf(const GameObject&);
 
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -138,6 +142,8 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // Made when the first handle to this object (or its transform) is; cut by the destructor.
+    mutable std::shared_ptr<detail::Lifeline> lifeline_;
 };
 
 }  // namespace engine

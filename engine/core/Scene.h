@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 
 namespace engine {
 
@@ -27,6 +28,10 @@ public:
             return static_cast<T*>(map(static_cast<Component*>(original)));
         else
             return map(original);
+    }
+    template <class T>
+    T* mapAs(const Handle<T>& original) const {
+        return mapAs(original.get());
     }
 
 private:

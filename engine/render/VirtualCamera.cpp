@@ -10,7 +10,7 @@
 namespace engine {
 
 void VirtualCamera::step(float dt) {
-    if (follow && follow->gameObject().alive()) {
+    if (follow) {
         const glm::vec3 own = transform().position();
         const glm::vec3 wanted = follow->position() + followOffset;
         const glm::vec3 target(followAxes.x ? wanted.x : own.x, followAxes.y ? wanted.y : own.y,

@@ -8,14 +8,15 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 #include "engine/render/Noise.h"
 
 namespace engine {
 
 class VirtualCamera : public Cloneable<VirtualCamera> {
 public:
-    // The transform to follow; none: the virtual camera stays where it is put.
-    Transform* follow = nullptr;
+    // The transform to follow; none (or destroyed): the virtual camera stays where it is.
+    Handle<Transform> follow;
     // Added to the target's world position.
     glm::vec3 followOffset{0.0f};
     // Which axes follow the target; on the others the camera keeps its own coordinate (a side

@@ -19,6 +19,13 @@ struct Reset {
     }
 };
 
+// Codes that mean the file itself is not a sound store, whatever is done again.
+bool isDamage(int extendedCode) {
+    const int primary = extendedCode & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ||
+           extendedCode == SQLITE_IOERR_SHORT_READ;
+}
+
 void bindText(sqlite3_stmt* statement, int index, std::string_view text) {
     sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
                       SQLITE_TRANSIENT);
@@ -51,6 +58,7 @@ PreferenceStore::PreferenceStore(const std::filesystem::path& file)
         db_ = nullptr;
         throw StorageError(file.string() + ": cannot open the preference store (" + why + ")");
     }
+    sqlite3_extended_result_codes(db_, 1);
     try {
         // Another process (the game, `drill --print-save`) may hold the lock for a moment.
         sqlite3_busy_timeout(db_, 2000);
@@ -65,6 +73,7 @@ PreferenceStore::PreferenceStore(const std::filesystem::path& file)
             " key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;";
         if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
             fail("cannot set up the preference store", {});
+        checkIntegrity();
         auto prepare = [this](const char* sql, sqlite3_stmt** statement) {
             if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) !=
                 SQLITE_OK)
@@ -110,7 +119,62 @@ void PreferenceStore::fail(std::string_view what, std::string_view key) const {
     std::string message = file_.string() + ": " + std::string(what);
     if (!key.empty()) message += " \"" + std::string(key) + "\"";
     message += std::string(" (") + (db_ ? sqlite3_errmsg(db_) : "store is closed") + ")";
-    throw StorageError(message);
+    throw StorageError(message, db_ && isDamage(sqlite3_extended_errcode(db_)));
+}
+
+void PreferenceStore::checkIntegrity() {
+    // The store is a few kilobytes: the quick check reads it whole in well under a millisecond
+    // and finds pages that a cut-short or overwritten file leaves broken.
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr) != SQLITE_OK)
+        fail("cannot check the preference store", {});
+    std::string verdict;
+    const int step = sqlite3_step(check);
+    if (step == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        verdict = text ? text : "";
+    }
+    sqlite3_finalize(check);
+    if (step != SQLITE_ROW) fail("cannot check the preference store", {});
+    if (verdict != "ok")
+        throw StorageError(file_.string() + ": the preference store is damaged (" + verdict + ")",
+                           true);
+}
+
+PreferenceStore PreferenceStore::openOrSetAside(const std::filesystem::path& file,
+                                                std::filesystem::path* movedTo, std::string* why) {
+    try {
+        return PreferenceStore(file);
+    } catch (const StorageError& e) {
+        if (!e.damaged()) throw;
+        // The first free name, so an older damaged copy is never replaced.
+        std::filesystem::path aside;
+        std::error_code error;
+        for (int n = 1;; ++n) {
+            aside = file;
+            aside += n == 1 ? std::string(".damaged") : ".damaged." + std::to_string(n);
+            if (!std::filesystem::exists(aside, error) && !error) break;
+            if (error || n > 1000)
+                throw StorageError(file.string() + ": the preference store is damaged (" +
+                                   e.what() + ") and no free name was found to move it aside");
+        }
+        std::filesystem::rename(file, aside, error);
+        if (error)
+            throw StorageError(file.string() + ": the preference store is damaged (" + e.what() +
+                               ") and cannot be moved aside (" + error.message() + ")");
+        // The journal files belong to the damaged file: they move with it under SQLite's names.
+        for (const char* suffix : {"-wal", "-shm"}) {
+            std::filesystem::path journal = file;
+            journal += suffix;
+            std::filesystem::path journalAside = aside;
+            journalAside += suffix;
+            if (std::filesystem::exists(journal, error))
+                std::filesystem::rename(journal, journalAside, error);
+        }
+        if (movedTo) *movedTo = aside;
+        if (why) *why = e.what();
+        return PreferenceStore(file);
+    }
 }
 
 bool PreferenceStore::has(std::string_view key) {

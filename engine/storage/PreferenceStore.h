@@ -19,9 +19,16 @@ namespace engine {
 
 class PreferenceStore {
 public:
-    // Opens the store in file, creating the file and its folder if missing.
-    // Throws StorageError naming the file when it cannot be opened or is not a store.
+    // Opens the store in file, creating the file and its folder if missing, and checks its
+    // integrity. Throws StorageError naming the file when it cannot be opened or is not a sound
+    // store (then StorageError::damaged() is true).
     explicit PreferenceStore(const std::filesystem::path& file);
+
+    // The same, but a damaged file is moved aside next to itself (with its journal files) and a
+    // fresh store is opened in its place; nothing is deleted. When that happens, movedTo receives
+    // the new name of the damaged file and why receives the reason. Other failures still throw.
+    static PreferenceStore openOrSetAside(const std::filesystem::path& file,
+                                          std::filesystem::path* movedTo, std::string* why);
     ~PreferenceStore();
     PreferenceStore(PreferenceStore&&) noexcept;
     PreferenceStore& operator=(PreferenceStore&&) noexcept;
@@ -40,6 +47,7 @@ public:
 private:
     struct Statements;
     [[noreturn]] void fail(std::string_view what, std::string_view key) const;
+    void checkIntegrity();
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;

@@ -4,6 +4,7 @@
 // behind the camera hides nothing; it simply lands off screen.
 
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 
 namespace engine {
 
@@ -11,8 +12,8 @@ class Camera;
 
 class WorldSpaceWidget : public Cloneable<WorldSpaceWidget> {
 public:
-    // The camera that sees the point; when unset, the first camera in the scene.
-    Camera* camera = nullptr;
+    // The camera that sees the point; when unset (or destroyed), the first camera in the scene.
+    Handle<Camera> camera;
 
     // After every camera has moved for the frame (the camera brain included).
     static constexpr int kExecutionOrder = 20000;

@@ -44,8 +44,12 @@ TutorialDataController::TutorialDataController(engine::PreferenceStore& store, e
     try {
         text = store.getString(Key);
     } catch (const engine::StorageError& e) {
-        log.error(fmt::format("\"{}\": the stored record cannot be read ({}); using a new record",
-                              Key, e.what()));
+        // The stored progress may be fine: this run must not write over it.
+        savingBlocked_ = true;
+        log.error(fmt::format(
+            "\"{}\": the stored record cannot be read ({}); using a new record that will not be "
+            "saved, so the stored progress stays as it is",
+            Key, e.what()));
     }
     if (text) {
         try {
@@ -56,7 +60,10 @@ TutorialDataController::TutorialDataController(engine::PreferenceStore& store, e
                 kept = fmt::format("the stored text is kept under \"{}\"",
                                    SaveExtension::KeepUnreadable(store, Key, *text));
             } catch (const engine::StorageError& storeError) {
-                kept = fmt::format("the stored text could not be kept ({})", storeError.what());
+                savingBlocked_ = true;  // a save would destroy the only copy
+                kept = fmt::format(
+                    "the stored text could not be kept ({}), so the new record will not be saved",
+                    storeError.what());
             }
             log.error(
                 fmt::format("\"{}\": the stored record cannot be read ({}); using a new record; {}",
@@ -79,6 +86,7 @@ void TutorialDataController::Reset() {
 }
 
 void TutorialDataController::Save() {
+    if (savingBlocked_) return;
     try {
         store_->setString(Key, ToJson(data));
     } catch (const engine::StorageError& e) {

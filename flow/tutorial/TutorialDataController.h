@@ -42,6 +42,8 @@ private:
     engine::Log* log_;
     TutorialData data;
     std::set<std::string, std::less<>> nodesMap;
+    // Set when the stored record could not be read (or kept): this run never writes it.
+    bool savingBlocked_ = false;
 };
 
 }  // namespace drill

@@ -28,6 +28,8 @@ TEST(CommandLine, ReadsTheHeadlessRunOptions) {
 TEST(CommandLine, ABadValueEndsTheRunWithExitCodeTwo) {
     for (const std::vector<std::string>& bad : {std::vector<std::string>{"--seconds", "soon"},
                                                 {"--seconds", "-1"},
+                                                {"--seconds", "1e18"},
+                                                {"--seconds", "86401"},
                                                 {"--size", "big"},
                                                 {"--size", "4x4"},
                                                 {"--seed", "x"},

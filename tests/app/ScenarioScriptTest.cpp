@@ -37,7 +37,11 @@ TEST(ScenarioScript, ALineItCannotReadNamesTheFileLineAndReason) {
     };
     const Case cases[] = {
         {"wait\n", "s.txt:1: 'wait' takes 1 argument(s), got 0"},
-        {"wait -1\n", "s.txt:1: seconds: expected a number >= 0, got '-1'"},
+        {"wait -1\n", "s.txt:1: seconds: expected a number from 0 to 3600, got '-1'"},
+        // A wait beyond every frame counter used to run nothing and report success.
+        {"wait 1e18\n", "s.txt:1: seconds: expected a number from 0 to 3600, got '1e18'"},
+        {"move world 0 0 over 3601\n",
+         "s.txt:1: seconds: expected a number from 0 to 3600, got '3601'"},
         {"\n\npress screen 1\n", "s.txt:3: expected 'screen X Y' or 'world X Y' after 'press'"},
         {"press sky 1 2\n", "s.txt:1: expected 'screen' or 'world', got 'sky'"},
         {"move world 1 2 during 3\n", "s.txt:1: expected 'move screen|world X Y [over SECONDS]'"},
@@ -53,5 +57,18 @@ TEST(ScenarioScript, ALineItCannotReadNamesTheFileLineAndReason) {
         } catch (const std::invalid_argument& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
+    }
+}
+
+TEST(ScenarioScript, AScriptLongerThanADayIsRefusedAtTheLineThatCrossesIt) {
+    std::string text;
+    for (int i = 0; i < 24; ++i) text += "wait 3600\n";
+    EXPECT_DOUBLE_EQ(ScenarioScript::parse(text, "s.txt").duration(), 86400.0);
+    text += "move screen 1 1 over 0.5\n";
+    try {
+        ScenarioScript::parse(text, "s.txt");
+        ADD_FAILURE() << "accepted a script of more than a day";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_EQ(std::string(e.what()), "s.txt:25: the script runs past 86400 s of game time");
     }
 }

@@ -21,7 +21,16 @@ TEST(SceneLayout, ABadFieldIsNamedWithWhatWasExpected) {
     };
     const Case cases[] = {
         {R"({"ground": {"cell": 0}})", "s.json: ground.cell: expected a number > 0"},
-        {R"({"ground": {"cell": 0.0001}})", "s.json: ground: expected at most 20000 cells"},
+        {R"({"ground": {"cell": 0.0001}})",
+         "s.json: ground.cell: expected a cell that gives at most 4000000 vertices"},
+        // A ground smaller than one cell used to fail later, naming neither file nor field.
+        {R"({"ground": {"width": 0.05}})", "s.json: ground.cell: expected at most the ground's"},
+        {R"({"ground": {"depth": 1, "cell": 2}})", "s.json: ground.cell: expected at most"},
+        // Discs of hundreds of thousands of points: a one-second run took half a minute.
+        {R"({"brushRadius": 31})", "s.json: brushRadius: expected at most 20 times brushSpacing"},
+        {R"({"drill": {"miningCircleRadius": 31}})",
+         "s.json: drill.miningCircleRadius: expected at most 20 times brushSpacing"},
+        {R"({"brushSpacing": 0.0001})", "s.json: brushRadius: expected at most 20 times"},
         {R"({"drill": {"start": [0, 1]}})", "s.json: drill.start"},
         {R"({"camera": {"fieldOfView": 200}})", "s.json: camera: fieldOfView"},
         {R"({"brushRadius": "wide"})", "s.json: brushRadius: expected a number"},

@@ -91,3 +91,30 @@ TEST(StartUpFiles, ABrokenConfigurationFileStopsStartUpNamingTheField) {
     }
     std::filesystem::remove_all(dir);
 }
+
+TEST(StartUpFiles, ADamagedStoreIsMovedAsideAndTheGameStartsWithAFreshOne) {
+    const auto dir = testing_support::freshTempDir("damaged");
+    const auto file = dir / "prefs.sqlite";
+    std::ofstream(file, std::ios::binary) << std::string(3000, '\x5a');
+    drill::AppOptions options;
+    options.headless = true;
+    options.dataDir = dir.string();
+    options.assetsDir = std::string(DRILL_SOURCE_DIR) + "/assets";
+    {
+        testing::internal::CaptureStdout();
+        drill::GameSession session(options);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(file.string() +
+                           ": cannot set up the preference store (file is not a "
+                           "database); it was moved to " +
+                           file.string() + ".damaged and the game starts with a fresh store"),
+                  std::string::npos)
+            << out;
+        session.start();
+        for (int i = 0; i < 2; ++i) session.engine().runFrame();
+        EXPECT_TRUE(session.store().has("saveKey"));
+    }
+    std::ifstream kept(dir / "prefs.sqlite.damaged", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), std::string(3000, '\x5a'));
+    std::filesystem::remove_all(dir);
+}

@@ -6,6 +6,10 @@
 
 #include <filesystem>
 
+#include <sqlite3.h>
+
+#include "data/persistence/SaveExtension.h"
+#include "engine/core/Log.h"
 #include "engine/storage/PreferenceStore.h"
 #include "tests/framework/FrameworkScene.h"
 
@@ -66,6 +70,49 @@ TEST_F(StoredGame, ASavedRecordComesBackAfterTheSceneIsReloaded) {
     EXPECT_EQ(loaded.currentLevel, 4);
     EXPECT_EQ(loaded.oreRewards, (std::vector<float>{3.0f, 1.5f}));
     EXPECT_EQ(system->seen, &loaded);
+}
+
+// Runs one statement on the store's file through a connection of its own, as another process
+// would.
+void runOnFile(const std::filesystem::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+TEST_F(StoredGame, AStoreThatCannotBeReadAtStartUpIsNotWrittenOverInThatRun) {
+    PlayerData progress;
+    progress.wallet.SetMoney(500);
+    progress.isFirstLaunch = false;
+    engine::Log quiet;
+    ASSERT_TRUE(SaveExtension::Save(store, progress, "saveKey", quiet));
+    const std::string stored = *store.getString("saveKey");
+    const auto mentions = [&] {
+        int n = 0;
+        for (const auto& line : game.t.log.lines())
+            n += line.find("the stored record cannot be read") != std::string::npos;
+        return n;
+    };
+
+    // The table is out of reach while the record is loaded, and back for the saves after.
+    runOnFile(folder / "prefs.db", "ALTER TABLE preferences RENAME TO away");
+    game.startUp();
+    runOnFile(folder / "prefs.db", "ALTER TABLE away RENAME TO preferences");
+    EXPECT_TRUE(installer->Data().isFirstLaunch);  // played with a new record
+    EXPECT_EQ(mentions(), 1);
+    EXPECT_TRUE(game.logContains("will not be saved, so the stored progress stays as it is"));
+
+    installer->Data().wallet.SetMoney(20);
+    game.bootstrap->SaveGame();
+    game.bootstrap->SaveGame();
+    EXPECT_EQ(store.getString("saveKey"), stored);
+    EXPECT_EQ(mentions(), 1);
+
+    // The next run reads the progress again.
+    game.bootstrap->GameRestart(0);
+    game.t.frames(2);
+    EXPECT_EQ(installer->Data().wallet.CurrentMoney(), 500);
 }
 
 TEST(PlayerDataInstaller, WithoutAPreferenceStoreStopsStartUp) {

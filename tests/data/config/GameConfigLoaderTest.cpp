@@ -139,6 +139,12 @@ TEST(GameConfigLoader, ABrokenFieldIsNamedWithWhatWasExpected) {
              j["MaxMineableGap"] = 0;
          },
          "MaxMineableGap: expected a number > 0 so that ore spawning moves down, got 0"},
+        {[](auto& j) {
+             j["MinMineableGap"] = 0;
+             j["MaxMineableGap"] = 0.001;
+         },
+         "MaxMineableGap: expected gaps that spawn at most 10000 ore pieces down to "
+         "MaxMineableDepth (-50), got about 100000"},
     };
     for (const Case& c : cases) {
         ordered_json j = ordered_json::parse(shippedText());
@@ -152,6 +158,21 @@ TEST(GameConfigLoader, AFileThatIsNotAJsonObjectIsRefusedWithItsPlace) {
     const std::string malformed = errorOf("{\n  \"MinedOreCount\": 3,\n}");
     EXPECT_EQ(malformed.rfind(kFile + ": line 3, column 1: malformed JSON (", 0), 0u) << malformed;
     EXPECT_EQ(errorOf("").rfind(kFile + ": line 1, column 1: malformed JSON (", 0), 0u);
+}
+
+TEST(GameConfigLoader, EveryKindOfUnreadableJsonNamesTheFile) {
+    // Too big for a double: the parser's range error, not its syntax error.
+    EXPECT_EQ(errorOf(R"({"MinedOreCount": 3, "mineables": [{"Reward": 1e400}]})"),
+              kFile + ": mineables[0].Reward: unreadable JSON (number overflow parsing '1e400')");
+    EXPECT_EQ(errorOf(R"({"a": [1, -1e999]})"),
+              kFile + ": a[1]: unreadable JSON (number overflow parsing '-1e999')");
+    // Nested 60,000 deep: the reader used to take gigabytes before any message.
+    const std::string deep = "{\"a\": " + std::string(60000, '[') + std::string(60000, ']') + "}";
+    EXPECT_EQ(errorOf(deep), kFile + ": line 1, column 70: nested deeper than 64 levels");
+    // Brackets inside texts are not nesting.
+    EXPECT_EQ(
+        errorOf("{\"MineableGroundTag\": \"" + std::string(100, '[') + "\\\"\"}").find("nested"),
+        std::string::npos);
 }
 
 TEST(GameConfigLoader, AFieldNamedTwiceIsRefusedRatherThanOneValueWinning) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "data/persistence/PlayerDataJson.h"
@@ -135,6 +136,100 @@ TEST_F(SaveExtensionTest, AnUnreadableRecordGivesTheDefaultOneLineAndAKeptCopy) 
         EXPECT_EQ(store->getString("saveKey.unreadable"), c.text);
         EXPECT_EQ(store->getString(kKey), c.text);
     }
+}
+
+// MessagePack bytes written by hand, for shapes too big to build as JSON first.
+std::vector<std::uint8_t> nestedLists(std::size_t depth) {
+    std::vector<std::uint8_t> bytes(depth, 0x91);  // a list of one element, inside the last
+    bytes.push_back(0xc0);
+    return bytes;
+}
+
+std::vector<std::uint8_t> upgradeDataWithEntries(std::uint32_t count) {
+    std::vector<std::uint8_t> bytes{0x81, 0xab};  // {"upgradeData": {...}}
+    for (char c : std::string("upgradeData")) bytes.push_back(static_cast<std::uint8_t>(c));
+    bytes.push_back(0xdf);
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back((count >> shift) & 0xff);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::string key = std::to_string(i);
+        bytes.push_back(static_cast<std::uint8_t>(0xa0 | key.size()));
+        bytes.insert(bytes.end(), key.begin(), key.end());
+        bytes.push_back(0x00);
+    }
+    return bytes;
+}
+
+TEST_F(SaveExtensionTest, HostileRecordsAreUnreadableRatherThanFatalSlowOrAccepted) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        // Used to overflow the stack on every start (93 KB of text).
+        {engine::Base64::encode(nestedLists(70000)), "too long: 93336 characters, at most 65536"},
+        {engine::Base64::encode(nestedLists(1000)), "nested deeper than 32 levels"},
+        // 100,000 keys used to take 48 s, then count as readable.
+        {engine::Base64::encode(upgradeDataWithEntries(100000)), "too long"},
+        {engine::Base64::encode(upgradeDataWithEntries(5000)),
+         "a map of 5000 entries (at most 4096)"},
+        {engine::Base64::encode(std::vector<std::uint8_t>{0x92, 0xc0}), "end inside a value"},
+        // Numbers no game writes: undefined casts, or a drill at (nan, nan) or above ground.
+        {storedTextOf({{"drillStats", {{"lifetime", 5}, {"damage", nan}}}}),
+         "drillStats.damage: expected a number >= 0, got nan"},
+        {storedTextOf({{"drillStats", {{"damage", -1}}}}),
+         "drillStats.damage: expected a number >= 0, got -1"},
+        {storedTextOf({{"drillStats", {{"lifetime", inf}}}}), "drillStats.lifetime"},
+        {storedTextOf({{"drillStats", {{"explosionRadius", 1e308}}}}),
+         "drillStats.explosionRadius"},
+        {storedTextOf({{"wallet", {{"currentMoney", nan}}}}), "wallet.currentMoney"},
+        {storedTextOf({{"wallet", {{"currentMoney", -5}}}}), "wallet.currentMoney"},
+        {storedTextOf({{"upgradeData", {{"1", 1e308}}}}),
+         "upgradeData.1: expected a whole number from -1 to 2147483647, got 1e+308"},
+        {storedTextOf({{"upgradeData", {{"0", std::numeric_limits<std::uint64_t>::max()}}}}),
+         "upgradeData.0: expected a whole number"},
+        {storedTextOf({{"upgradeData", {{"2", -2}}}}), "upgradeData.2"},
+        {storedTextOf({{"oreRewards", {1, 1e39}}}), "oreRewards[1]"},
+        {storedTextOf({{"oreRewards", {nan}}}), "oreRewards[0]"},
+        {storedTextOf({{"currentLevel", 1.5}}), "currentLevel"},
+        {storedTextOf({{"currentLevel", 1ll << 40}}), "currentLevel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        for (const std::string& k : store->keys())
+            if (k != kKey) store->remove(k);
+        store->setString(kKey, c.text);
+        const std::size_t before = captured.lines().size();
+        EXPECT_EQ(load().currentLevel, 99);
+        ASSERT_EQ(captured.lines().size(), before + 1);
+        EXPECT_NE(captured.lines().back().find(c.reason), std::string::npos)
+            << captured.lines().back();
+        EXPECT_EQ(store->getString("saveKey.unreadable"), c.text);
+    }
+}
+
+TEST(SaveExtension, TheRecordReaderRefusesDeepNestingWhateverTheTextLength) {
+    // The bytes behind the Base64 text, past its length limit: the shape check alone guards the
+    // parser's stack.
+    try {
+        SaveExtension::fromMessagePack<PlayerData>(nestedLists(1'000'000));
+        ADD_FAILURE() << "read a million nested lists";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "beyond a record's limits: nested deeper than 32 levels");
+    }
+}
+
+TEST_F(SaveExtensionTest, RecordsAtTheLimitsOfWhatTheGameWritesAreRead) {
+    PlayerData p = playedRecord();
+    p.drillStats = drill::DrillStats{0, 0, std::numeric_limits<float>::max()};
+    p.wallet.SetCurrentMoney(0);
+    p.upgradeData = {{UpgradeType::Lifetime, -1},
+                     {UpgradeType::Mining, std::numeric_limits<std::int32_t>::max()}};
+    p.oreRewards.assign(4096, 0.5f);
+    p.currentLevel = std::numeric_limits<std::int32_t>::min();
+    ASSERT_TRUE(SaveExtension::Save(*store, p, kKey, log));
+    expectSameRecord(load(), p);
+    EXPECT_TRUE(captured.lines().empty());
 }
 
 TEST_F(SaveExtensionTest, AnOlderUnreadableCopyIsNotOverwritten) {

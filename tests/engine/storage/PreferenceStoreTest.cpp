@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -62,6 +63,88 @@ TEST_F(PreferenceStoreTest, AFileThatIsNotAStoreIsRefusedWithItsName) {
         EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find("not a database"), std::string::npos) << e.what();
     }
+}
+
+// A store with enough in it to span several pages, closed.
+std::string storeBytes(const fs::path& file) {
+    {
+        engine::PreferenceStore store(file);
+        for (int i = 0; i < 100; ++i)
+            store.setString("key" + std::to_string(i), std::string(300, 'v'));
+    }
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(PreferenceStoreTest, ADamagedFileIsMovedAsideAndAFreshStoreTakesItsPlace) {
+    fs::create_directories(dir);
+    const fs::path file = dir / "prefs.db";
+    const std::string sound = storeBytes(dir / "sound.db");
+    ASSERT_GT(sound.size(), 16384u);
+    std::string overwritten = sound;
+    for (std::size_t i = 4096 + 100; i < 8192; ++i) overwritten[i] = static_cast<char>(i * 37);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"random bytes", std::string(5000, '\x9b')},
+        {"cut short", sound.substr(0, sound.size() / 2)},
+        {"cut inside the header", sound.substr(0, 50)},
+        {"a page overwritten", overwritten},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "aside");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        EXPECT_THROW(engine::PreferenceStore{file}, engine::StorageError);
+        try {
+            engine::PreferenceStore{file};
+        } catch (const engine::StorageError& e) {
+            EXPECT_TRUE(e.damaged()) << e.what();
+        }
+
+        fs::path movedTo;
+        std::string why;
+        {
+            engine::PreferenceStore store =
+                engine::PreferenceStore::openOrSetAside(file, &movedTo, &why);
+            EXPECT_TRUE(store.keys().empty());
+            store.setString("saveKey", "fresh");
+        }
+        EXPECT_EQ(movedTo, fs::path(file.string() + ".damaged"));
+        EXPECT_NE(why.find(file.string()), std::string::npos) << why;
+        std::ifstream kept(movedTo, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), c.bytes);
+        EXPECT_EQ(engine::PreferenceStore(file).getString("saveKey"), "fresh");
+        fs::create_directories(dir / "aside");
+        fs::rename(movedTo, dir / "aside" / "kept");
+    }
+}
+
+TEST_F(PreferenceStoreTest, AnOlderDamagedCopyIsNotReplacedAndASoundStoreIsNotMoved) {
+    fs::create_directories(dir);
+    const fs::path file = dir / "prefs.db";
+    fs::path movedTo;
+    for (const char* name : {"prefs.db.damaged", "prefs.db.damaged.2"}) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << "not a store at all, " << name;
+        engine::PreferenceStore::openOrSetAside(file, &movedTo, nullptr);
+        EXPECT_EQ(movedTo, dir / name);
+    }
+    std::ifstream first(dir / "prefs.db.damaged");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}),
+              "not a store at all, prefs.db.damaged");
+
+    movedTo.clear();
+    engine::PreferenceStore::openOrSetAside(file, &movedTo, nullptr).setString("k", "v");
+    EXPECT_TRUE(movedTo.empty());
+    EXPECT_EQ(engine::PreferenceStore::openOrSetAside(file, &movedTo, nullptr).getString("k"), "v");
+    EXPECT_TRUE(movedTo.empty());
+    // A store that cannot be reached is not damaged: nothing moves, the error stands.
+    std::ofstream(dir / "plain-file") << "x";
+    EXPECT_THROW(
+        engine::PreferenceStore::openOrSetAside(dir / "plain-file" / "prefs.db", &movedTo, nullptr),
+        engine::StorageError);
+    EXPECT_TRUE(fs::exists(dir / "plain-file"));
 }
 
 TEST_F(PreferenceStoreTest, AFolderThatCannotBeCreatedIsReported) {
