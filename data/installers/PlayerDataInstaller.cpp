@@ -37,7 +37,9 @@ void PlayerDataInstaller::Save() {
     // The stored progress could not be read at start-up: writing this run's record would
     // replace it. The load already said so in the log.
     if (savingBlocked_) return;
-    SaveExtension::Save(*store, data, saveKey, engine().log());
+    if (!SaveExtension::Save(*store, data, saveKey, engine().log()))
+        engine().log().warning(
+            "The progress stays in memory and is written again at the next save");
 }
 
 void PlayerDataInstaller::onDestroy() {

@@ -30,8 +30,8 @@ public:
     // Stores value under key, replacing what was there; skips the write when the stored text is
     // already the same. A failed write is logged and gives false.
     template <class T>
-    static bool Save(engine::PreferenceStore& store, const T& value, const std::string& key,
-                     engine::Log& log);
+    [[nodiscard]] static bool Save(engine::PreferenceStore& store, const T& value,
+                                   const std::string& key, engine::Log& log);
 
     // The record stored under key, or defaultValue when nothing is stored. Fields missing from
     // the stored record keep the type's defaults; extra fields are ignored. A stored text that

@@ -27,8 +27,9 @@ public:
     // The same, but a damaged file is moved aside next to itself (with its journal files) and a
     // fresh store is opened in its place; nothing is deleted. When that happens, movedTo receives
     // the new name of the damaged file and why receives the reason. Other failures still throw.
-    static PreferenceStore openOrSetAside(const std::filesystem::path& file,
-                                          std::filesystem::path* movedTo, std::string* why);
+    [[nodiscard]] static PreferenceStore openOrSetAside(const std::filesystem::path& file,
+                                                        std::filesystem::path* movedTo,
+                                                        std::string* why);
     ~PreferenceStore();
     PreferenceStore(PreferenceStore&&) noexcept;
     PreferenceStore& operator=(PreferenceStore&&) noexcept;
@@ -36,11 +37,11 @@ public:
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
     // Reads and writes throw StorageError (naming the file and the key) when SQLite fails.
-    bool has(std::string_view key);
-    std::optional<std::string> getString(std::string_view key);
+    [[nodiscard]] bool has(std::string_view key);
+    [[nodiscard]] std::optional<std::string> getString(std::string_view key);
     void setString(std::string_view key, std::string_view value);
     void remove(std::string_view key);
-    std::vector<std::string> keys();  // sorted
+    [[nodiscard]] std::vector<std::string> keys();  // sorted
 
     const std::filesystem::path& file() const { return file_; }
 

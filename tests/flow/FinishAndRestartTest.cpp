@@ -182,7 +182,7 @@ TEST_F(FinishScenario, ALongRouteDownEndsTheDigAtTheFinishLine) {
     record.isFirstLaunch = false;
     record.drillStats = session->config().baseDrillStats;
     record.drillStats->lifetime = 120;
-    drill::SaveExtension::Save(session->store(), record, "saveKey", engine().log());
+    ASSERT_TRUE(drill::SaveExtension::Save(session->store(), record, "saveKey", engine().log()));
     drill::HeadlessRun run;
     run.scenario =
         drill::ScenarioScript::load(std::string(DRILL_SOURCE_DIR) + "/scenarios/finish_line.txt");

@@ -90,7 +90,7 @@ TEST_F(SaveExtensionTest, NothingStoredGivesTheDefaultSilently) {
 }
 
 TEST_F(SaveExtensionTest, TheStoredValueIsPrintableBase64UnderSaveKeyAndNothingElse) {
-    SaveExtension::Save(*store, playedRecord(), kKey, log);
+    ASSERT_TRUE(SaveExtension::Save(*store, playedRecord(), kKey, log));
     EXPECT_EQ(store->keys(), std::vector<std::string>{kKey});
     const std::string text = *store->getString(kKey);
     EXPECT_EQ(
