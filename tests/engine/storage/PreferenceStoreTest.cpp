@@ -127,8 +127,10 @@ TEST_F(PreferenceStoreTest, AnOlderDamagedCopyIsNotReplacedAndASoundStoreIsNotMo
     fs::path movedTo;
     for (const char* name : {"prefs.db.damaged", "prefs.db.damaged.2"}) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << "not a store at all, " << name;
-        engine::PreferenceStore::openOrSetAside(file, &movedTo, nullptr);
+        engine::PreferenceStore fresh =
+            engine::PreferenceStore::openOrSetAside(file, &movedTo, nullptr);
         EXPECT_EQ(movedTo, dir / name);
+        EXPECT_TRUE(fresh.keys().empty());
     }
     std::ifstream first(dir / "prefs.db.damaged");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}),
