@@ -6,9 +6,12 @@
 #include "data/config/GameConfigLoader.h"
 #include "engine/physics/Physics.h"
 #include "engine/pool/ObjectPool.h"
+#include "engine/render/Looks.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UI.h"
+#include "ground/looks/GroundLook.h"
+#include "mining/looks/OreLooks.h"
 
 namespace drill {
 
@@ -44,6 +47,10 @@ GameSession::GameSession(const AppOptions& options)
     e.addService<engine::ObjectPool>();
     e.addService<engine::UI>(e);
     e.addService<engine::Tweens>();
+    // The game's looks, built by the renderer when a window opens.
+    engine::Looks& looks = engine::Looks::of(e);
+    addGroundLook(looks);
+    addOreLooks(looks);
 
     SceneContext context{&config_, &jumping_, store_.get(), &layout_};
     e.registerScene(0, [context](engine::Scene& scene) { buildDefaultScene(scene, context); });

@@ -172,8 +172,8 @@ ImFont* Overlay::fontFor(float pixels) const {
     return fonts_.back();
 }
 
-void Overlay::draw(Engine& engine) {
-    if (!context_) return;
+std::size_t Overlay::draw(Engine& engine) {
+    if (!context_) return 0;
     const ScreenSize screen = engine.screen();
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(context_);
@@ -186,8 +186,9 @@ void Overlay::draw(Engine& engine) {
     ImGui::NewFrame();
     paintWidgets(engine, *ImGui::GetForegroundDrawList());
     ImGui::Render();
-    render(screen.width, screen.height);
+    const std::size_t bytes = render(screen.width, screen.height);
     ImGui::SetCurrentContext(previous);
+    return bytes;
 }
 
 void Overlay::paintWidgets(Engine& engine, ImDrawList& list) {
@@ -331,9 +332,10 @@ void Overlay::paintText(ImDrawList& list, const Text& text, const Rect& r, float
     }
 }
 
-void Overlay::render(int width, int height) {
+std::size_t Overlay::render(int width, int height) {
     const ImDrawData* data = ImGui::GetDrawData();
-    if (!data || data->TotalVtxCount == 0) return;
+    if (!data || data->TotalVtxCount == 0) return 0;
+    std::size_t bytes = 0;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -361,6 +363,8 @@ void Overlay::render(int width, int height) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(list->IdxBuffer.Size * sizeof(ImDrawIdx)),
                      list->IdxBuffer.Data, GL_STREAM_DRAW);
+        bytes +=
+            list->VtxBuffer.Size * sizeof(ImDrawVert) + list->IdxBuffer.Size * sizeof(ImDrawIdx);
         for (const ImDrawCmd& cmd : list->CmdBuffer) {
             if (cmd.UserCallback || cmd.ElemCount == 0) continue;
             const ImVec4 clip = cmd.ClipRect;
@@ -383,6 +387,7 @@ void Overlay::render(int width, int height) {
     }
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
+    return bytes;
 }
 
 }  // namespace engine

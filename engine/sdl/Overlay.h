@@ -28,7 +28,8 @@ class Overlay {
 public:
     std::string start(const std::string& fontPath, Log& log);
     void stop();
-    void draw(Engine& engine);
+    // Returns the bytes sent to the GPU.
+    std::size_t draw(Engine& engine);
 
 private:
     void paintWidgets(Engine& engine, ImDrawList& list);
@@ -37,7 +38,7 @@ private:
                      float alpha);
     void paintText(ImDrawList& list, const Text& text, const Rect& r, float alpha);
     ImFont* fontFor(float pixels) const;
-    void render(int width, int height);
+    std::size_t render(int width, int height);
 
     ImGuiContext* context_ = nullptr;
     std::vector<ImFont*> fonts_;  // one font baked at several sizes, smallest first
