@@ -5,6 +5,9 @@
 
 #include "app/GameSession.h"
 #include "app/ScenarioPlayer.h"
+#include "app/WindowIcon.h"
+#include "app/icons/GameIcons.h"
+#include "engine/render/SpriteSheet.h"
 #include "engine/sdl/Window.h"
 
 namespace drill {
@@ -16,7 +19,11 @@ int runWindow(const AppOptions& options, const HeadlessRun& run) {
         return 1;
     }
     GameSession session(options);
+    // Icons are drawn only where they are seen (about 50 ms of start-up).
+    icons::addGameIcons(engine::SpriteSheet::of(session.engine()));
     engine::WindowOptions window;
+    window.title = "Drill";
+    window.icon = windowIcon();
     if (options.sizeGiven) {
         window.width = options.width;
         window.height = options.height;

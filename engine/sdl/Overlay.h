@@ -3,8 +3,12 @@
 // only as a 2D draw-list builder with a font atlas: no ImGui windows, and ImGui is fed no
 // pointer input, so it never takes a click from the game (the UI service routes clicks).
 // Its draw data is drawn here with our own GLSL ES 3.00 program, not with ImGui's backend,
-// so the same code runs on desktop GL and on GL ES.
+// so the same code runs on desktop GL and on GL ES. Images name pictures of the SpriteSheet
+// (packed into one texture here) or one of the shapes drawn as vectors: panel, button, bar,
+// circle.
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,12 +42,21 @@ private:
                      float alpha);
     void paintText(ImDrawList& list, const Text& text, const Rect& r, float alpha);
     ImFont* fontFor(float pixels) const;
+    void packSprites(Engine& engine);
     std::size_t render(int width, int height);
 
     ImGuiContext* context_ = nullptr;
     std::vector<ImFont*> fonts_;  // one font baked at several sizes, smallest first
     ShaderProgram shader_;
     GLuint fontTexture_ = 0;
+    // The sprite sheet's pictures packed into one texture: where each lies in it (0..1).
+    struct SpriteUv {
+        float u0, v0, u1, v1;
+        float aspect;  // width / height of the picture
+    };
+    std::map<std::string, SpriteUv> sprites_;
+    GLuint spriteTexture_ = 0;
+    std::uint64_t spriteVersion_ = ~0ull;
     GLuint vao_ = 0;
     GLuint vertices_ = 0;
     GLuint indices_ = 0;
