@@ -171,16 +171,20 @@ void Overlay::stop() {
     fonts_.clear();
 }
 
-ImFont* Overlay::fontFor(float pixels) const {
+// The font baked at the size nearest at or above the text's size in framebuffer pixels.
+ImFont* Overlay::fontFor(float size) const {
+    const float pixels = size * pixelsPerUnit_;
     for (ImFont* f : fonts_)
         if (f->FontSize >= pixels * 0.98f) return f;
     return fonts_.back();
 }
 
-std::size_t Overlay::draw(Engine& engine) {
+std::size_t Overlay::draw(Engine& engine, ScreenSize pixels) {
     if (!context_) return 0;
     packSprites(engine);
     const ScreenSize screen = engine.screen();
+    if (screen.width <= 0 || screen.height <= 0) return 0;
+    pixelsPerUnit_ = static_cast<float>(pixels.height) / static_cast<float>(screen.height);
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
@@ -192,7 +196,7 @@ std::size_t Overlay::draw(Engine& engine) {
     ImGui::NewFrame();
     paintWidgets(engine, *ImGui::GetForegroundDrawList());
     ImGui::Render();
-    const std::size_t bytes = render(screen.width, screen.height);
+    const std::size_t bytes = render(screen, pixels);
     ImGui::SetCurrentContext(previous);
     return bytes;
 }
@@ -470,7 +474,9 @@ void Overlay::paintText(ImDrawList& list, const Text& text, const Rect& r, float
     }
 }
 
-std::size_t Overlay::render(int width, int height) {
+std::size_t Overlay::render(ScreenSize screen, ScreenSize pixels) {
+    const float sx = static_cast<float>(pixels.width) / static_cast<float>(screen.width);
+    const float sy = static_cast<float>(pixels.height) / static_cast<float>(screen.height);
     const ImDrawData* data = ImGui::GetDrawData();
     if (!data || data->TotalVtxCount == 0) return 0;
     std::size_t bytes = 0;
@@ -481,7 +487,8 @@ std::size_t Overlay::render(int width, int height) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_SCISSOR_TEST);
     glUseProgram(shader_.id());
-    glUniform2f(shader_.uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+    glUniform2f(shader_.uniform("uScreen"), static_cast<float>(screen.width),
+                static_cast<float>(screen.height));
     glUniform1i(shader_.uniform("uAtlas"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
@@ -507,8 +514,12 @@ std::size_t Overlay::render(int width, int height) {
             if (cmd.UserCallback || cmd.ElemCount == 0) continue;
             const ImVec4 clip = cmd.ClipRect;
             if (clip.z <= clip.x || clip.w <= clip.y) continue;
-            glScissor(static_cast<GLint>(clip.x), static_cast<GLint>(height - clip.w),
-                      static_cast<GLsizei>(clip.z - clip.x), static_cast<GLsizei>(clip.w - clip.y));
+            // Clip rectangles are in screen units; the scissor takes framebuffer pixels.
+            const auto x0 = static_cast<GLint>(std::floor(clip.x * sx));
+            const auto y0 = static_cast<GLint>(std::floor(clip.y * sy));
+            const auto x1 = static_cast<GLint>(std::ceil(clip.z * sx));
+            const auto y1 = static_cast<GLint>(std::ceil(clip.w * sy));
+            glScissor(x0, pixels.height - y1, x1 - x0, y1 - y0);
             glBindTexture(GL_TEXTURE_2D,
                           static_cast<GLuint>(reinterpret_cast<std::intptr_t>(cmd.GetTexID())));
             // GL ES 3.0 has no base-vertex draw: the vertex offset moves the attribute pointers.

@@ -22,6 +22,7 @@ struct ImGuiContext;
 namespace engine {
 
 class Engine;
+struct ScreenSize;
 class Log;
 struct Rect;
 class Image;
@@ -32,8 +33,9 @@ class Overlay {
 public:
     std::string start(const std::string& fontPath, Log& log);
     void stop();
+    // Draws the widgets (laid out in the engine's screen units) over a framebuffer of `pixels`.
     // Returns the bytes sent to the GPU.
-    std::size_t draw(Engine& engine);
+    std::size_t draw(Engine& engine, ScreenSize pixels);
 
 private:
     void paintWidgets(Engine& engine, ImDrawList& list);
@@ -41,14 +43,15 @@ private:
     void paintButton(Engine& engine, ImDrawList& list, const Button& button, const Rect& r,
                      float alpha);
     void paintText(ImDrawList& list, const Text& text, const Rect& r, float alpha);
-    ImFont* fontFor(float pixels) const;
+    ImFont* fontFor(float size) const;
     void packSprites(Engine& engine);
-    std::size_t render(int width, int height);
+    std::size_t render(ScreenSize screen, ScreenSize pixels);
 
     ImGuiContext* context_ = nullptr;
     std::vector<ImFont*> fonts_;  // one font baked at several sizes, smallest first
     ShaderProgram shader_;
     GLuint fontTexture_ = 0;
+    float pixelsPerUnit_ = 1.0f;  // framebuffer pixels per screen unit, this frame
     // The sprite sheet's pictures packed into one texture: where each lies in it (0..1).
     struct SpriteUv {
         float u0, v0, u1, v1;

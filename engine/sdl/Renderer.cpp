@@ -193,6 +193,10 @@ const Renderer::Program& Renderer::programFor(const std::string& look) {
     return *plain_;
 }
 
+ScreenSize Renderer::pixelSize() const {
+    return pixels_.width > 0 && pixels_.height > 0 ? pixels_ : engine_->screen();
+}
+
 std::size_t Renderer::meshBufferCount() const {
     return buffers_ ? buffers_->size() : 0;
 }
@@ -217,7 +221,7 @@ void Renderer::draw() {
     if (!started_) return;
     ++frame_;
     stats_ = FrameStats{};
-    const ScreenSize screen = engine_->screen();
+    const ScreenSize screen = pixelSize();
     if (screen.width <= 0 || screen.height <= 0) return;
     refreshLooks();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -234,7 +238,7 @@ void Renderer::draw() {
         stats_.streamedBytes += particles_->draw(*engine_, *cam);
     }
     buffers_->sweep();
-    stats_.streamedBytes += overlay_->draw(*engine_);
+    stats_.streamedBytes += overlay_->draw(*engine_, screen);
     stats_.meshBytes = buffers_->takeUploadedBytes();
     glBindVertexArray(0);
     glUseProgram(0);

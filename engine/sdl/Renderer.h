@@ -52,6 +52,11 @@ public:
     void stop();
     bool started() const { return started_; }
 
+    // The framebuffer's size in pixels when it differs from the engine's screen (a screen
+    // laid out at a reference resolution); zero: the engine's screen.
+    void setPixelSize(ScreenSize pixels) { pixels_ = pixels; }
+    ScreenSize pixelSize() const;
+
     void setCamera(Camera* camera) { camera_ = camera; }
     // The camera the next frame is drawn from (null: none, the frame shows a plain colour).
     Camera* camera() const;
@@ -75,6 +80,7 @@ private:
 
     Engine* engine_;
     Camera* camera_ = nullptr;
+    ScreenSize pixels_{0, 0};
     bool started_ = false;
     bool glErrorLogged_ = false;
     std::uint64_t frame_ = 0;

@@ -1,5 +1,7 @@
 #include "engine/sdl/Window.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <SDL.h>
@@ -85,6 +87,8 @@ glm::vec2 toPixels(SDL_Window* window, int x, int y) {
 class PointerFeed {
 public:
     explicit PointerFeed(Input& input) : input_(&input) {}
+    // Drawable pixels per engine screen unit.
+    void setScale(float scale) { scale_ = scale; }
 
     void handle(const SDL_Event& e, SDL_Window* window) {
         switch (e.type) {
@@ -138,22 +142,39 @@ private:
     void press(Source source, glm::vec2 p) {
         source_ = source;
         last_ = p;
-        input_->press(p);
+        input_->press(p / scale_);
     }
     void move(glm::vec2 p) {
         last_ = p;
-        input_->move(p);
+        input_->move(p / scale_);
     }
     void release(glm::vec2 p) {
         source_ = Source::None;
-        input_->release(p);
+        input_->release(p / scale_);
     }
 
     Input* input_;
     Source source_ = Source::None;
     SDL_FingerID finger_ = 0;
     glm::vec2 last_{0.0f};
+    float scale_ = 1.0f;
 };
+
+// The engine's screen for a drawable size: the reference resolution fitted inside it (so a
+// layout made for the reference always fits), grown along the longer side to the window's
+// shape. Returns the drawable pixels per screen unit.
+float fitScreen(Engine& engine, ScreenSize drawable, const WindowOptions& options) {
+    if (options.referenceWidth <= 0 || options.referenceHeight <= 0 || drawable.width <= 0 ||
+        drawable.height <= 0) {
+        engine.setScreen(drawable);
+        return 1.0f;
+    }
+    const float scale = std::min(static_cast<float>(drawable.width) / options.referenceWidth,
+                                 static_cast<float>(drawable.height) / options.referenceHeight);
+    engine.setScreen({std::max(1, static_cast<int>(std::lround(drawable.width / scale))),
+                      std::max(1, static_cast<int>(std::lround(drawable.height / scale)))});
+    return scale;
+}
 
 // SDL falls back to its offscreen driver when there is no display at all; a window nobody
 // can see is only wanted when asked for by name.
@@ -262,9 +283,14 @@ int Window::run(Engine& engine, const WindowOptions& options) {
         return 1;
     }
 
-    engine.setScreen(drawableSize(window));
     if (!options.fixedStep) engine.clock().useRealTime();
     PointerFeed pointer(engine.input());
+    const auto resized = [&] {
+        const ScreenSize pixels = drawableSize(window);
+        pointer.setScale(fitScreen(engine, pixels, options));
+        renderer->setPixelSize(pixels);
+    };
+    resized();
     const double startTime = engine.clock().time();
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
@@ -277,7 +303,7 @@ int Window::run(Engine& engine, const WindowOptions& options) {
             if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
                 toggleFullscreen(window, log);
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                engine.setScreen(drawableSize(window));
+                resized();
             pointer.handle(e, window);
         }
         if (!running) break;
@@ -292,7 +318,7 @@ int Window::run(Engine& engine, const WindowOptions& options) {
 
         if (!options.screenshotPath.empty() &&
             engine.clock().time() - startTime >= options.screenshotAfterSeconds) {
-            const ScreenSize s = engine.screen();
+            const ScreenSize s = drawableSize(window);
             if (std::string error = Screenshot::write(options.screenshotPath, s.width, s.height);
                 !error.empty()) {
                 log.error("window: " + error);
