@@ -12,7 +12,9 @@
 //   engine::Looks::of(engine).add(std::move(look));
 //
 // The renderer sets these uniforms on every mesh program that declares them:
-//   mat4 uModel, uViewProjection    object to world, world to clip
+//   mat4 uViewProjection            world to clip
+//   mat4 uModel                     object to world (of the first object of a batch: objects
+//                                   sharing a mesh and equal materials are drawn in one call)
 //   vec3 uCamera                    the eye, in world space
 //   vec3 uTowardLight               unit vector toward the scene's one light
 //   float uTime                     game seconds (wrapping every 1000 s)
@@ -24,8 +26,9 @@
 //                                   uGrid is (origin.xy, size.xy) of the grid in mesh space
 // The standard vertex stage (used when `vertex` is empty) hands the fragment stage
 //   in vec3 vWorld; in vec3 vLocal; in vec4 vColor;
-// A look's own vertex stage reads the attributes aPosition (location 0, vec3) and aColor
-// (location 1, vec4).
+// A look's own vertex stage reads the attributes aPosition (location 0, vec3), aColor
+// (location 1, vec4) and the object's matrix by columns, aModel0 to aModel3 (locations 2 to 5,
+// vec4, one per instance).
 
 #include <cstdint>
 #include <string>

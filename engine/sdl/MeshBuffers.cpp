@@ -47,6 +47,10 @@ std::size_t MeshBuffers::takeUploadedBytes() {
     return std::exchange(uploadedBytes_, 0);
 }
 
+std::size_t MeshBuffers::takeChangedVertices() {
+    return std::exchange(changedVertices_, 0);
+}
+
 std::vector<MeshBuffers::Span> MeshBuffers::uploadSpans(std::vector<std::uint32_t> vertices,
                                                         std::uint32_t maxGap) {
     std::vector<Span> spans;
@@ -163,6 +167,11 @@ void MeshBuffers::rebuild(Entry& entry, Mesh& mesh, Log& log) {
                  GL_DYNAMIC_DRAW);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Color32), nullptr);
+    // The instances' matrices: the renderer points these at its instance buffer per draw.
+    for (GLuint column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(kInstanceAttribute + column);
+        glVertexAttribDivisor(kInstanceAttribute + column, 1);
+    }
 
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -240,6 +249,7 @@ void MeshBuffers::uploadColors(Entry& entry, Mesh& mesh) {
     if (!mesh.hasColorChanges()) return;
     Mesh::ColorChanges changes = mesh.takeColorChanges();
     const std::size_t vertexCount = entry.gpu.vertexCount;
+    changedVertices_ += changes.all ? vertexCount : changes.vertices.size();
     const auto& colors = mesh.colors();
     glBindBuffer(GL_ARRAY_BUFFER, entry.gpu.colors);
     if (changes.all) {

@@ -23,6 +23,8 @@ namespace engine {
 
 class MeshBuffers {
 public:
+    // The first of the four per-instance attributes (the model matrix's columns).
+    static constexpr GLuint kInstanceAttribute = 2;
     // Consecutive triangles per chunk: about six rows of the default ground.
     static constexpr std::size_t kChunkTriangles = 2048;
 
@@ -56,8 +58,10 @@ public:
     void clear();
     std::size_t size() const { return entries_.size(); }
 
-    // Bytes sent to the GPU for meshes since the last call (geometry and colours).
+    // Bytes sent to the GPU for meshes since the last call (geometry and colours), and the
+    // vertices whose colour changed in that time.
     std::size_t takeUploadedBytes();
+    std::size_t takeChangedVertices();
 
     // Spans of vertex indices to upload for a list of changed vertices: sorted, with runs
     // closer than maxGap merged (sending a few unchanged colours costs less than a call).
@@ -90,6 +94,7 @@ private:
     std::unordered_map<const Mesh*, Entry> entries_;
     std::vector<Color32> scratch_;
     std::size_t uploadedBytes_ = 0;
+    std::size_t changedVertices_ = 0;
 };
 
 }  // namespace engine

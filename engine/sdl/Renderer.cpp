@@ -95,9 +95,9 @@ std::string Renderer::start(const RendererOptions& options) {
     particles_ = std::make_unique<ParticleBatch>();
     started_ = true;  // so that stop() releases whatever was made before a failure
     glGenVertexArrays(1, &emptyVao_);
+    glGenBuffers(1, &instanceBuffer_);
     std::string error = buildLook(Look{});
-    if (error.empty())
-        error = skyShader_->build("sky", shaders::kFullScreenVertex, shaders::kSkyFragment);
+    if (error.empty()) error = skyShader_->build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
     if (error.empty()) error = particles_->start();
     if (error.empty()) error = overlay_->start(options.fontPath, engine_->log());
     if (const Looks* looks = engine_->findService<Looks>(); looks && error.empty()) {
@@ -114,7 +114,8 @@ std::string Renderer::start(const RendererOptions& options) {
 void Renderer::stop() {
     if (!started_) return;
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
-    emptyVao_ = 0;
+    if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+    emptyVao_ = instanceBuffer_ = 0;
     if (overlay_) overlay_->stop();
     if (particles_) particles_->stop();
     buffers_.reset();
@@ -232,14 +233,16 @@ void Renderer::draw() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     Camera* cam = camera();
-    drawSky(cam);
     if (cam) {
         drawMeshes(*cam);
         stats_.streamedBytes += particles_->draw(*engine_, *cam);
+    } else {
+        drawSky(nullptr);
     }
     buffers_->sweep();
     stats_.streamedBytes += overlay_->draw(*engine_, screen);
     stats_.meshBytes = buffers_->takeUploadedBytes();
+    stats_.changedVertices = buffers_->takeChangedVertices();
     glBindVertexArray(0);
     glUseProgram(0);
     if (const GLenum error = glGetError(); error != GL_NO_ERROR && !glErrorLogged_) {
@@ -253,13 +256,16 @@ void Renderer::drawSky(const Camera* cam) {
     const glm::vec3 base = cam ? glm::vec3(cam->background()) : glm::vec3(0.1f, 0.1f, 0.12f);
     const glm::vec3 top = glm::min(base * 1.25f + glm::vec3(0.04f), glm::vec3(1.0f));
     const glm::vec3 bottom = base * 0.8f;
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glUseProgram(skyShader_->id());
     glUniform3fv(skyShader_->uniform("uTop"), 1, glm::value_ptr(top));
     glUniform3fv(skyShader_->uniform("uBottom"), 1, glm::value_ptr(bottom));
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
 }
 
 void Renderer::drawMeshes(const Camera& cam) {
@@ -288,9 +294,20 @@ void Renderer::drawMeshes(const Camera& cam) {
             return a.material->sortOrder < b.material->sortOrder;
         return a.distance > b.distance;
     });
-    // Opaque draws grouped by program; the order within a group is the scene order.
-    std::stable_sort(opaque.begin(), opaque.end(),
-                     [](const Draw& a, const Draw& b) { return a.program < b.program; });
+    // Opaque draws grouped by program, then by mesh, so that copies of one object (ore of a
+    // kind, path points) become one instanced call; within a group, the scene order.
+    std::stable_sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) {
+        if (a.program != b.program) return a.program < b.program;
+        return a.gpu < b.gpu;
+    });
+    // Every instance's matrix, in draw order, sent in one upload.
+    instances_.clear();
+    for (const auto* list : {&opaque, &blended})
+        for (const Draw& d : *list) instances_.push_back(d.model);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(glm::mat4)),
+                 instances_.data(), GL_STREAM_DRAW);
+    stats_.streamedBytes += instances_.size() * sizeof(glm::mat4);
 
     const float time = static_cast<float>(std::fmod(engine_->clock().time(), 1000.0));
     const Program* bound = nullptr;
@@ -311,8 +328,18 @@ void Renderer::drawMeshes(const Camera& cam) {
         }
         glUniform1i(p.colorMap, 0);
     };
+    const auto sameBatch = [](const Draw& a, const Draw& b) {
+        return a.gpu == b.gpu && a.program == b.program &&
+               (a.material == b.material || (a.material->color == b.material->color &&
+                                             a.material->parameters == b.material->parameters));
+    };
+    std::size_t instance = 0;  // of the list's first draw in instances_
     const auto drawAll = [&](const std::vector<Draw>& list) {
-        for (const Draw& d : list) {
+        for (std::size_t first = 0; first < list.size();) {
+            std::size_t end = first + 1;
+            while (end < list.size() && sameBatch(list[first], list[end])) ++end;
+            const Draw& d = list[first];
+            const auto count = static_cast<GLsizei>(end - first);
             const Program& p = *d.program;
             use(p);
             if (p.look.additive)
@@ -331,25 +358,38 @@ void Renderer::drawMeshes(const Camera& cam) {
                     glUniform4f(p.grid, grid->origin.x, grid->origin.y, grid->size.x, grid->size.y);
             }
             glBindVertexArray(d.gpu->vao);
-            // Chunks in view, neighbours merged into one call.
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+            for (GLuint column = 0; column < 4; ++column)
+                glVertexAttribPointer(
+                    MeshBuffers::kInstanceAttribute + column, 4, GL_FLOAT, GL_FALSE,
+                    sizeof(glm::mat4),
+                    reinterpret_cast<const void*>((instance + first) * sizeof(glm::mat4) +
+                                                  column * sizeof(glm::vec4)));
+            // One object: only its chunks in view, neighbours merged into one call. Several:
+            // small meshes, drawn whole.
             const glm::mat4 toClip = viewProjection * d.model;
             const auto& chunks = d.gpu->chunks;
             for (std::size_t i = 0; i < chunks.size();) {
-                if (chunks.size() > 1 && outsideView(toClip, chunks[i].min, chunks[i].max)) {
+                if (count == 1 && chunks.size() > 1 &&
+                    outsideView(toClip, chunks[i].min, chunks[i].max)) {
                     ++i;
                     continue;
                 }
-                const std::uint32_t first = chunks[i].firstIndex;
-                std::uint32_t count = chunks[i].indexCount;
-                for (++i; i < chunks.size() && !outsideView(toClip, chunks[i].min, chunks[i].max);
+                const std::uint32_t start = chunks[i].firstIndex;
+                std::uint32_t indices = chunks[i].indexCount;
+                for (++i; i < chunks.size() &&
+                          (count > 1 || !outsideView(toClip, chunks[i].min, chunks[i].max));
                      ++i)
-                    count += chunks[i].indexCount;
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                               reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
-                stats_.triangles += count / 3;
+                    indices += chunks[i].indexCount;
+                glDrawElementsInstanced(
+                    GL_TRIANGLES, static_cast<GLsizei>(indices), GL_UNSIGNED_INT,
+                    reinterpret_cast<const void*>(start * sizeof(std::uint32_t)), count);
+                stats_.triangles += indices / 3 * static_cast<std::size_t>(count);
                 ++stats_.drawCalls;
             }
+            first = end;
         }
+        instance += list.size();
     };
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -357,6 +397,10 @@ void Renderer::drawMeshes(const Camera& cam) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     drawAll(opaque);
+    // The sky only where no opaque mesh is: it sits at the far plane, behind everything.
+    drawSky(&cam);
+    bound = nullptr;
+    glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     drawAll(blended);

@@ -15,6 +15,9 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/Engine.h"
 
@@ -34,9 +37,10 @@ struct RendererOptions {
 
 // What the last frame cost, for benchmarks and checks.
 struct FrameStats {
-    std::size_t meshBytes = 0;      // sent for meshes: geometry rebuilds and colour changes
-    std::size_t streamedBytes = 0;  // particles and widgets, sent whole every frame
-    std::size_t triangles = 0;      // mesh triangles drawn (after culling what is out of view)
+    std::size_t meshBytes = 0;        // sent for meshes: geometry rebuilds and colour changes
+    std::size_t changedVertices = 0;  // vertices whose colour changed since the last frame
+    std::size_t streamedBytes = 0;    // particles and widgets, sent whole every frame
+    std::size_t triangles = 0;        // mesh triangles drawn (after culling what is out of view)
     std::size_t drawCalls = 0;
 };
 
@@ -93,6 +97,8 @@ private:
     std::unique_ptr<Overlay> overlay_;
     std::unique_ptr<ParticleBatch> particles_;
     unsigned emptyVao_ = 0;
+    unsigned instanceBuffer_ = 0;
+    std::vector<glm::mat4> instances_;
     FrameStats stats_;
 };
 

@@ -8,8 +8,10 @@ namespace engine::shaders {
 extern const char* const kMeshVertex;
 // The plain look: base colour times vertex colour, lit flat from the triangle's own normal.
 extern const char* const kLitFragment;
-// A full-screen triangle (no vertex buffer) and the sky gradient drawn with it.
+// A full-screen triangle (no vertex buffer), for bakes.
 extern const char* const kFullScreenVertex;
+// The same triangle at the far plane, and the sky gradient drawn with it behind everything.
+extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 
 }  // namespace engine::shaders

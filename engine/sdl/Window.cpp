@@ -211,6 +211,16 @@ void toggleFullscreen(SDL_Window* window, Log& log) {
         log.warning(std::string("window: cannot change full screen: ") + SDL_GetError());
 }
 
+// Mesa's llvmpipe and softpipe, or another renderer that runs on the CPU.
+bool softwareRenderer() {
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!name) return false;
+    const std::string renderer = name;
+    for (const char* cpu : {"llvmpipe", "softpipe", "SwiftShader", "Software"})
+        if (renderer.find(cpu) != std::string::npos) return true;
+    return false;
+}
+
 bool isQuit(const SDL_Event& e) {
     if (e.type == SDL_QUIT) return true;
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) return true;
@@ -261,6 +271,20 @@ int Window::run(Engine& engine, const WindowOptions& options) {
         log.error("window: " + opened.error);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return 1;
+    }
+    SDL_GL_MakeCurrent(opened.window, opened.context);
+    if (options.multisample > 0 && !options.multisampleOnSoftware && softwareRenderer()) {
+        // A CPU renderer pays for every sample; edges of the scene are smoothed in its looks.
+        SDL_GL_DeleteContext(opened.context);
+        SDL_DestroyWindow(opened.window);
+        opened = open(options.title.c_str(), options.width, options.height, flags,
+                      options.preferGLES, 0);
+        if (!opened.context) {
+            log.error("window: " + opened.error);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return 1;
+        }
+        log.info("window: a software renderer: drawing without multisampling");
     }
     SDL_Window* window = opened.window;
     SDL_GL_MakeCurrent(window, opened.context);

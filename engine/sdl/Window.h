@@ -47,8 +47,10 @@ struct WindowOptions {
     // Ask for an OpenGL ES 3.0 context first (the phone path); desktop OpenGL 3.3 core is
     // asked first otherwise. Either way the other is tried if the first fails.
     bool preferGLES = false;
-    // Samples per pixel for smooth edges (0: off; software renderers run faster without).
+    // Samples per pixel for smooth edges (0: off). Software renderers, which pay for every
+    // sample on the CPU, get none unless multisampleOnSoftware.
     int multisample = 4;
+    bool multisampleOnSoftware = false;
     // A TrueType font for widget text; empty: DejaVu Sans Bold from fonts-dejavu-core.
     std::string fontPath;
     // When set: once screenshotAfterSeconds of game time have passed, the frame is written

@@ -22,6 +22,7 @@ const char* const kGroundFragment = R"(
 in vec3 vWorld;
 in vec3 vLocal;
 uniform sampler2D uEarth;
+uniform mat4 uModel;
 uniform vec3 uCamera;
 uniform vec3 uTowardLight;
 uniform float uGroundTop;
@@ -38,6 +39,9 @@ const float kDepthFade = 60.0;
 // neighbours), so the edge of a mark is a smooth curve, not the grid's steps.
 vec4 marks(vec2 local) {
     vec2 uv = vertexColorMapUv(local);
+    // Most of the ground is untouched: one tap tells, and the other three are skipped.
+    vec4 centre = texture(uVertexColorMap, uv);
+    if (min(centre.r, centre.g) > 0.999) return centre;
     vec2 d = 0.5 / vec2(textureSize(uVertexColorMap, 0));
     return 0.25 * (texture(uVertexColorMap, uv + vec2(-d.x, -d.y)) +
                    texture(uVertexColorMap, uv + vec2(d.x, -d.y)) +
@@ -67,8 +71,9 @@ void main() {
     // The baked tile is mid-depth earth; the surface is warmer and lighter, the deep darker.
     vec3 tint = mix(vec3(1.24, 1.30, 1.30), vec3(1.0), smoothstep(0.0, 0.4, depth));
     tint = mix(tint, vec3(0.62, 0.63, 0.78), smoothstep(0.4, 1.0, depth));
-    // Broad patches so that the tile does not read as a repeat.
-    tint *= 0.9 + 0.2 * noise(p * 0.13 + vec2(3.7, 1.3));
+    // Broad patches so that the tile does not read as a repeat: the tile's own noise (alpha)
+    // stretched over many tiles, one lookup instead of a noise sum per pixel.
+    tint *= 0.8 + 0.4 * texture(uEarth, p / 77.0 + vec2(0.37, 0.13)).a;
     vec3 c = detail.rgb * tint;
 
     if (below < 2.5) {
@@ -101,7 +106,8 @@ void main() {
     cavity = mix(cavity, vec3(0.045, 0.028, 0.022), wall * 0.75);
     c = mix(c, cavity, tunnel);
 
-    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    // A section is flat: its normal is its object's z axis, turned toward the eye.
+    vec3 n = normalize(mat3(uModel)[2]);
     if (dot(n, uCamera - vWorld) < 0.0) n = -n;
     c *= 0.85 + 0.15 * max(dot(n, uTowardLight), 0.0);
     fragColor = vec4(c, uColor.a);
