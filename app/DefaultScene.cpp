@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "app/MiningScene.h"
+#include "app/RewardScene.h"
 #include "app/SceneBuilding.h"
 #include "app/SceneLayout.h"
 #include "data/config/DrillJumpingSettings.h"
@@ -168,10 +170,15 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     const glm::vec3 cameraStart =
         layout.drill.start + glm::vec3(0, -view.belowDrill, -view.distance);
 
+    // Screens are composed for the camera's reference resolution.
+    scene::canvas(scene).getComponent<engine::CanvasScaler>()->referenceResolution = {
+        view.referenceWidth, view.referenceHeight};
+
     // Templates live under an inactive holder: never found by searches, copied on demand.
     GameObject& templates = scene.createObject("Templates");
     templates.setActive(false);
     config.PathPointPrefab = &buildPathPointTemplate(scene, templates, layout.pathPointRadius);
+    buildMiningTemplates(scene, templates, config);
 
     // Framework hub and installers.
     GameObject& hub = scene.createObject("Bootstrap");
@@ -258,6 +265,11 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     addSystem<DrillMovementSystem>(scene, gameState, "DrillMovementSystem");
     addSystem<GroundDrillSystem>(scene, gameState, "GroundDrillSystem");
     addSystem<DrillJumpingSystem>(scene, gameState, "DrillJumpingSystem");
+
+    // Ore: spawned when a level starts, mined during the dig; the lifetime and the explosion.
+    buildMiningSystems(scene, layout, drill, tapToPlay, gameState);
+    // The end of a dig: the ore tally, the money screen and the reward animation.
+    buildRewardScene(scene, config, layout, {&tapToPlay, &gameState, &templates});
 }
 
 }  // namespace drill

@@ -12,6 +12,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Widget.h"
 
 namespace drill::scene {
@@ -39,15 +40,17 @@ T& addSystem(engine::Scene& scene, engine::GameObject& state, const char* name) 
     return scene.createObject(name, &state).addComponent<T>();
 }
 
-// The root of every screen: "Canvas", a widget that covers the whole screen and takes no clicks.
-// Screens are "Canvas/<ScreenClass>" with their content in the first child, "Panel", so a script
-// clicks e.g. "Canvas/UpgradesUI/Panel/Lifetime".
+// The root of every screen: "Canvas", a widget that covers the whole screen and takes no clicks,
+// scaled from the reference resolution (widget numbers are reference pixels). Screens are
+// "Canvas/<ScreenClass>" with their content in the first child, "Panel", so a script clicks e.g.
+// "Canvas/UpgradesUI/Panel/Lifetime".
 inline engine::GameObject& canvas(engine::Scene& scene) {
     if (engine::GameObject* found = scene.find("Canvas")) return *found;
     engine::GameObject& root = scene.createObject("Canvas");
     auto& w = root.addComponent<engine::Widget>();
     w.stretch = true;
     w.raycastTarget = false;
+    root.addComponent<engine::CanvasScaler>();
     return root;
 }
 

@@ -8,6 +8,15 @@ namespace {
 
 constexpr float kFar = 1e4f;
 
+void readRect(ConfigReader::Object& o, std::string_view key, ScreenRect& r) {
+    o.object(key, [&](ConfigReader::Object& e) {
+        e.number("x", r.x);
+        e.number("y", r.y);
+        e.number("width", r.width, NumberBound::Positive);
+        e.number("height", r.height, NumberBound::Positive);
+    });
+}
+
 void readLayout(ConfigReader::Object& o, SceneLayout& l) {
     o.object("ground", [&](ConfigReader::Object& g) {
         g.number("width", l.ground.width, NumberBound::Positive);
@@ -21,6 +30,17 @@ void readLayout(ConfigReader::Object& o, SceneLayout& l) {
         d.number("bodyRadius", l.drill.bodyRadius, NumberBound::Positive);
         d.number("bodyHeight", l.drill.bodyHeight, NumberBound::Positive);
         d.number("miningCircleRadius", l.drill.miningCircleRadius, NumberBound::Positive);
+        d.vec3("explosionCenter", l.drill.explosionCenter, -kFar, kFar);
+    });
+    o.object("ore", [&](ConfigReader::Object& ore) {
+        ore.vec3("left", l.ore.left, -kFar, kFar);
+        ore.vec3("right", l.ore.right, -kFar, kFar);
+    });
+    o.object("lifeTimer", [&](ConfigReader::Object& t) {
+        t.vec3("offset", l.lifeTimer.offset, -kFar, kFar);
+        t.number("size", l.lifeTimer.size, NumberBound::Positive);
+        t.vec3("background", l.lifeTimer.background, 0.0f, 1.0f);
+        t.vec3("fill", l.lifeTimer.fill, 0.0f, 1.0f);
     });
     o.number("brushRadius", l.brushRadius, NumberBound::Positive);
     o.number("brushSpacing", l.brushSpacing, NumberBound::Positive);
@@ -35,8 +55,37 @@ void readLayout(ConfigReader::Object& o, SceneLayout& l) {
         c.number("referenceWidth", l.camera.referenceWidth, NumberBound::Positive);
         c.number("referenceHeight", l.camera.referenceHeight, NumberBound::Positive);
     });
+    o.object("tally", [&](ConfigReader::Object& t) {
+        readRect(t, "sheet", l.tally.sheet);
+        t.number("titleFontSize", l.tally.titleFontSize, NumberBound::Positive);
+        t.number("firstRowTop", l.tally.firstRowTop, NumberBound::NonNegative);
+        t.number("rowHeight", l.tally.rowHeight, NumberBound::Positive);
+        t.number("rowGap", l.tally.rowGap, NumberBound::NonNegative);
+        t.number("rowInset", l.tally.rowInset, NumberBound::NonNegative);
+        t.number("iconSize", l.tally.iconSize, NumberBound::Positive);
+        t.number("fontSize", l.tally.fontSize, NumberBound::Positive);
+        readRect(t, "ok", l.tally.ok);
+        readRect(t, "cross", l.tally.cross);
+        t.vec3("sheetColor", l.tally.sheetColor, 0.0f, 1.0f);
+        t.vec3("rowColor", l.tally.rowColor, 0.0f, 1.0f);
+        t.vec3("textColor", l.tally.textColor, 0.0f, 1.0f);
+        t.vec3("okColor", l.tally.okColor, 0.0f, 1.0f);
+    });
+    o.object("money", [&](ConfigReader::Object& m) {
+        readRect(m, "icon", l.money.icon);
+        readRect(m, "label", l.money.label);
+        m.number("fontSize", l.money.fontSize, NumberBound::Positive);
+        m.vec3("textColor", l.money.textColor, 0.0f, 1.0f);
+        m.number("rewardSpawnX", l.money.rewardSpawnX);
+        m.number("rewardSpawnY", l.money.rewardSpawnY);
+        readRect(m, "rewardLabel", l.money.rewardLabel);
+        m.number("rewardFontSize", l.money.rewardFontSize, NumberBound::Positive);
+        m.vec3("rewardColor", l.money.rewardColor, 0.0f, 1.0f);
+    });
     if (l.ground.width / l.ground.cell > 20000.0f || l.ground.depth / l.ground.cell > 20000.0f)
         o.fail("ground", "expected at most 20000 cells a side (cell too small for the size)");
+    if (l.ore.right.x < l.ore.left.x)
+        o.fail("ore", "right: expected an x at or right of the left end's");
     if (l.camera.fieldOfView >= 180.0f)
         o.fail("camera", "fieldOfView: expected a number of degrees below 180");
 }

@@ -9,6 +9,14 @@
 
 namespace drill {
 
+// A widget's rectangle in pixels of the reference screen, relative to its parent widget.
+struct ScreenRect {
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+};
+
 struct SceneLayout {
     struct Ground {
         float width = 16.0f;  // the section spans x in [-width/2, width/2]
@@ -22,7 +30,20 @@ struct SceneLayout {
         float bodyRadius = 0.3f;  // the capsule that touches path points and ore
         float bodyHeight = 1.2f;
         float miningCircleRadius = 0.45f;  // the width of the tunnel is twice this
+        glm::vec3 explosionCenter{0.0f};   // of the blast sphere, from the drill's origin
     } drill;
+    struct Ore {
+        // The spawn strip: the left end's y is the top line and its z the plane of every piece;
+        // of the right end only x counts.
+        glm::vec3 left{-4.0f, -3.0f, 0.0f};
+        glm::vec3 right{4.0f, -3.0f, 0.0f};
+    } ore;
+    struct LifeTimer {
+        glm::vec3 offset{0.9f, 0.9f, 0.0f};  // from the drill, world units
+        float size = 110.0f;                 // screen pixels at the reference resolution
+        glm::vec3 background{0.1f, 0.1f, 0.12f};
+        glm::vec3 fill{0.35f, 0.9f, 0.45f};
+    } lifeTimer;
     float brushRadius = 0.2f;       // the path brush
     float brushSpacing = 0.1f;      // between the sample points of the brush and the mining circle
     float pathPointRadius = 0.25f;  // the trigger of a path point
@@ -36,6 +57,35 @@ struct SceneLayout {
         float referenceWidth = 1080.0f;  // the resolution the scene was composed for
         float referenceHeight = 1920.0f;
     } camera;
+    // The ore tally: a sheet in the middle of the screen with one row per ore kind.
+    struct Tally {
+        ScreenRect sheet{90.0f, 250.0f, 900.0f, 1420.0f};
+        float titleFontSize = 64.0f;
+        float firstRowTop = 170.0f;  // inside the sheet
+        float rowHeight = 130.0f;
+        float rowGap = 14.0f;
+        float rowInset = 40.0f;  // from the sheet's sides
+        float iconSize = 100.0f;
+        float fontSize = 54.0f;
+        ScreenRect ok{290.0f, 1250.0f, 320.0f, 130.0f};  // inside the sheet
+        ScreenRect cross{800.0f, 20.0f, 80.0f, 80.0f};   // inside the sheet
+        glm::vec3 sheetColor{0.16f, 0.12f, 0.1f};
+        glm::vec3 rowColor{0.3f, 0.23f, 0.18f};
+        glm::vec3 textColor{1.0f, 0.95f, 0.85f};
+        glm::vec3 okColor{0.35f, 0.75f, 0.3f};
+    } tally;
+    // The money counter in the top corner and the reward labels that fly into it.
+    struct Money {
+        ScreenRect icon{650.0f, 60.0f, 90.0f, 90.0f};
+        ScreenRect label{750.0f, 55.0f, 300.0f, 100.0f};
+        float fontSize = 64.0f;
+        glm::vec3 textColor{1.0f, 0.95f, 0.6f};
+        float rewardSpawnX = 540.0f;  // where reward labels appear, screen pixels
+        float rewardSpawnY = 640.0f;
+        ScreenRect rewardLabel{0.0f, 0.0f, 320.0f, 100.0f};
+        float rewardFontSize = 60.0f;
+        glm::vec3 rewardColor{1.0f, 0.9f, 0.3f};
+    } money;
 };
 
 // Throws ConfigError naming the file, the field and what was expected.

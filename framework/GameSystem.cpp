@@ -1,5 +1,8 @@
 #include "framework/GameSystem.h"
 
+#include <typeindex>
+#include <typeinfo>
+
 #include "engine/signals/SignalBus.h"
 
 #include "data/config/GameConfig.h"
@@ -9,11 +12,12 @@
 namespace drill {
 
 void GameSystem::ReceiveInjections(Injections& in) {
+    in.SetSystem(std::type_index(typeid(*this)));
     in.Field(player);
     in.Field(config);
     in.Field(game);
     BindScreen(in);
-    if (table_.ownInjections) DeclareInjections(in);
+    DeclareInjections(in);
 }
 
 void GameSystem::onDestroy() {

@@ -29,8 +29,9 @@ public:
     void OnGameEnd() override {}
 
     // The system's own injectable fields beyond player, config, game and screen, each named
-    // once: `in.Field(upgradesUI); in.Field(settings);`. Only a declaration written by the
-    // system's own class is used, so fields private to a base class are never filled.
+    // once: `in.Field(upgradesUI); in.PrivateField(this, settings);`. An override calls its base
+    // class's declaration first, so the fields a base class declares are filled without the
+    // subclass naming them again; the base's private ones stay out.
     virtual void DeclareInjections(Injections& in) { (void)in; }
 
     // The signal bus outlives scenes: a destroyed system leaves it. Systems that override
@@ -72,8 +73,6 @@ public:
             !std::is_same_v<decltype(&Self::OnStateExit), Plain>;
         o[static_cast<int>(SystemCallback::OnGameEnd)] =
             !std::is_same_v<decltype(&Self::OnGameEnd), Plain>;
-        table_.ownInjections =
-            std::is_same_v<decltype(&Self::DeclareInjections), void (Self::*)(Injections&)>;
         table_.known = true;
     }
 
@@ -88,7 +87,6 @@ protected:
 private:
     struct CallbackTable {
         bool known = false;
-        bool ownInjections = false;
         std::array<bool, kSystemCallbackCount> overrides{};
     };
     CallbackTable table_;

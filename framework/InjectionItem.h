@@ -12,8 +12,9 @@ namespace drill {
 
 class InjectionItem {
 public:
-    // Scene components (screens) fit a field of their own class or of any base class or
-    // interface; any other object (records, settings assets) fits a field of exactly its type.
+    // An object fits a field of its own class or of any of its public base classes: scene
+    // components (screens) are matched by their dynamic class, other objects (records, settings
+    // assets) by the class they were offered as.
     template <class T>
     static InjectionItem of(T* object) {
         InjectionItem item;
@@ -24,6 +25,11 @@ public:
             if (object) item.type_ = std::type_index(typeid(*object));
         } else {
             item.type_ = std::type_index(typeid(T));
+            // Throwing the pointer lets a catch clause do the conversion to a base class, which a
+            // type-erased pointer cannot otherwise find. Injection runs once, at start-up.
+            item.throwAsOwnType_ = [](void* p) {
+                throw static_cast<std::remove_const_t<T>*>(p);
+            };
         }
         return item;
     }
@@ -34,8 +40,14 @@ public:
         if constexpr (std::is_polymorphic_v<U>) {
             if (component_) return dynamic_cast<U*>(component_);
         }
-        if (object_ && !component_ && type_ == std::type_index(typeid(U)))
-            return static_cast<U*>(object_);
+        if (!object_ || component_) return nullptr;
+        if (type_ == std::type_index(typeid(U))) return static_cast<U*>(object_);
+        try {
+            throwAsOwnType_(object_);
+        } catch (U* fit) {
+            return fit;
+        } catch (...) {
+        }
         return nullptr;
     }
 
@@ -53,6 +65,7 @@ private:
 
     void* object_ = nullptr;
     engine::Component* component_ = nullptr;
+    void (*throwAsOwnType_)(void*) = nullptr;
     std::type_index type_ = std::type_index(typeid(void));
 };
 

@@ -13,7 +13,7 @@
 namespace drill {
 
 void DrillJumpingSystem::DeclareInjections(Injections& in) {
-    in.Field(settings);
+    in.PrivateField(this, settings);
 }
 
 void DrillJumpingSystem::OnInit() {

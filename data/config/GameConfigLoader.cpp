@@ -37,6 +37,11 @@ void readMineable(Object& o, std::vector<MineableTemplate>& out) {
     o.string("Icon", t.Icon, kRequired);
     if (t.Icon.empty()) o.fail("Icon", "expected the name of an icon, got an empty text");
     o.vec3("Color", t.Color, 0, 1, kRequired);
+    static constexpr std::string_view kShapes[] = {"box", "disc", "cone"};
+    std::size_t shape = static_cast<std::size_t>(t.Mesh);
+    o.choice("Mesh", shape, kShapes, std::size(kShapes));
+    t.Mesh = static_cast<MineableTemplate::Shape>(shape);
+    o.number("TriggerRadius", t.TriggerRadius, NumberBound::Positive);
     out.push_back(std::move(t));
 }
 

@@ -18,6 +18,8 @@ struct MineableTemplate {
     float Health = 0;       // hit points of a fresh piece
     std::string Icon;       // name of the icon picture shown on the tally screen
     glm::vec3 Color{1.0f};  // colour of the piece's model, components 0..1
+    enum class Shape { Box, Disc, Cone } Mesh = Shape::Box;  // the piece's model
+    float TriggerRadius = 0.5f;  // of the piece's trigger sphere at scale 1; the model fills it
     // The scene template copied for every piece of this kind; filled in by the app.
     Mineable* Template = nullptr;
 };

@@ -88,6 +88,11 @@ void Scene::endBatch() {
     if (batch_ == 0 || --batch_ > 0) return;
     std::vector<Component*> pending;
     pending.swap(pendingAwake_);
+    // A scene wakes in callback order: a component of a higher execution order finds those of
+    // the default order already awake and enabled.
+    std::stable_sort(pending.begin(), pending.end(), [](const Component* a, const Component* b) {
+        return a->executionOrder() < b->executionOrder();
+    });
     for (Component* c : pending) {
         try {
             wake(*c);

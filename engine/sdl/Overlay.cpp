@@ -424,8 +424,8 @@ void Overlay::paintImage(Engine& engine, ImDrawList& list, const Image& image, f
 
 void Overlay::paintText(ImDrawList& list, const Text& text, const Rect& r, float alpha) {
     if (text.text.empty() || text.fontSize <= 0.0f) return;
-    ImFont* font = fontFor(text.fontSize);
-    const float size = text.fontSize;
+    ImFont* font = fontFor(text.fontSize * text.scaleFactor());
+    const float size = text.fontSize * text.scaleFactor();
     const float scale = size / font->FontSize;
     const char* begin = text.text.c_str();
     const char* end = begin + text.text.size();

@@ -9,6 +9,7 @@
 #include "engine/tween/TweenCore.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Widget.h"
 
 namespace engine {
 
@@ -180,6 +181,14 @@ Tween Tweens::scale(Transform& transform, glm::vec3 to, float duration) {
 
 Tween Tweens::jump(Transform& transform, glm::vec3 to, float power, int jumps, float duration) {
     return add(std::make_unique<JumpTween>(transform, to, power, jumps), duration, &transform);
+}
+
+Tween Tweens::moveWidget(Widget& widget, glm::vec2 to, float duration) {
+    Widget* w = &widget;
+    return add(std::make_unique<VectorTween>(
+                   [w] { return glm::vec3(w->worldPosition(), 0.0f); },
+                   [w](glm::vec3 p) { w->setWorldPosition(glm::vec2(p)); }, glm::vec3(to, 0.0f)),
+               duration, w);
 }
 
 Tween Tweens::fade(CanvasGroup& group, float to, float duration) {

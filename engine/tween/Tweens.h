@@ -27,6 +27,7 @@ namespace engine {
 class CanvasGroup;
 class Image;
 class TweenCore;
+class Widget;
 struct TweenData;
 
 enum class RotateMode {
@@ -63,6 +64,9 @@ public:
     // the straight line (x, y, z) follows the ease, and y gets the arc on top of it; at the end
     // the transform stands exactly on `to`. Target: the transform.
     Tween jump(Transform& transform, glm::vec3 to, float power, int jumps, float duration);
+    // A widget's screen position (its pivot, Widget::worldPosition) to a screen point.
+    // Target: the widget.
+    Tween moveWidget(Widget& widget, glm::vec2 to, float duration);
     // Group transparency to `to`. Target: the group.
     Tween fade(CanvasGroup& group, float to, float duration);
     // Image fill amount to `to`. Target: the image.

@@ -43,8 +43,17 @@ public:
     // Takes part in hit tests; labels and decorations usually turn this off.
     bool raycastTarget = true;
 
-    // The rectangle in screen pixels, resolved through the parent widgets.
+    // The rectangle in screen pixels, resolved through the parent widgets and scaled by the
+    // nearest CanvasScaler above (rect's numbers are then reference pixels).
     Rect worldRect() const;
+    // Screen pixels per unit of rect (and of a label's font size): 1 without a CanvasScaler.
+    float scaleFactor() const;
+    // The pivot point in screen pixels: where the widget "is" for moves between widgets of
+    // different parents (a label flying from one screen corner to another's counter).
+    glm::vec2 worldPosition() const;
+    // Moves the widget so that its pivot lands on a screen point, whatever its anchor and its
+    // parent's rectangle. A stretched widget does not move.
+    void setWorldPosition(glm::vec2 screenPoint);
     // Stacked CanvasGroup alpha of this object and its ancestors.
     float effectiveAlpha() const;
 

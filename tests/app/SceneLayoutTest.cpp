@@ -25,7 +25,11 @@ TEST(SceneLayout, ABadFieldIsNamedWithWhatWasExpected) {
         {R"({"drill": {"start": [0, 1]}})", "s.json: drill.start"},
         {R"({"camera": {"fieldOfView": 200}})", "s.json: camera: fieldOfView"},
         {R"({"brushRadius": "wide"})", "s.json: brushRadius: expected a number"},
+        {R"({"ore": {"left": [2, -3, 0], "right": [-2, -3, 0]}})",
+         "s.json: ore: right: expected an x at or right of the left end's"},
         {R"({"brushRaduis": 0.2})", "s.json: brushRaduis"},
+        {R"({"tally": {"ok": {"width": -1}}})", "s.json: tally.ok.width: expected a number > 0"},
+        {R"({"money": {"label": {"x": 1, "w": 2}}})", "s.json: money.label.w"},
     };
     for (const Case& c : cases) {
         try {

@@ -20,6 +20,11 @@ struct JumpSettings {
     float force = 0;
 };
 
+struct TuningSheet {
+    int version = 0;
+};
+struct DrillTuning : TuningSheet {};
+
 // Offers screens at its start, before Bootstrap's, as the screen manager does.
 class ScreenOffer : public engine::Component {
 public:
@@ -58,7 +63,7 @@ public:
 
 class WithPrivate : public GameSystem {
 public:
-    void DeclareInjections(Injections& in) override { in.Field(hidden); }
+    void DeclareInjections(Injections& in) override { in.PrivateField(this, hidden); }
     JumpSettings* Hidden() const { return hidden; }
 
 private:
@@ -68,7 +73,10 @@ private:
 class DeclaresItsOwn : public WithPrivate {
 public:
     JumpSettings* own = nullptr;
-    void DeclareInjections(Injections& in) override { in.Field(own); }
+    void DeclareInjections(Injections& in) override {
+        WithPrivate::DeclareInjections(in);
+        in.Field(own);
+    }
 };
 
 class DeclaresNothing : public WithPrivate {};
@@ -86,6 +94,30 @@ public:
     void DeclareInjections(Injections& in) override { in.Field(shared); }
 };
 
+class DeclaresTheProtectedField : public GameSystem {
+public:
+    void DeclareInjections(Injections& in) override {
+        in.Field(shared);
+        in.Field(tuning);
+    }
+    JumpSettings* Shared() const { return shared; }
+    TuningSheet* tuning = nullptr;
+
+protected:
+    JumpSettings* shared = nullptr;
+};
+
+class InheritsTheProtectedField : public DeclaresTheProtectedField {};
+
+class AddsToTheProtectedField : public DeclaresTheProtectedField {
+public:
+    void DeclareInjections(Injections& in) override {
+        DeclaresTheProtectedField::DeclareInjections(in);
+        in.Field(own);
+    }
+    JumpSettings* own = nullptr;
+};
+
 struct InjectionScene : ::testing::Test {
     JumpSettings early{1}, late{2};
     UpgradesSystem* upgrades = nullptr;
@@ -95,6 +127,9 @@ struct InjectionScene : ::testing::Test {
     DeclaresItsOwn* declaresItsOwn = nullptr;
     DeclaresNothing* declaresNothing = nullptr;
     NamesTheProtectedField* namesProtected = nullptr;
+    InheritsTheProtectedField* inheritsProtected = nullptr;
+    AddsToTheProtectedField* addsToProtected = nullptr;
+    DrillTuning tuning{{7}};
     UpgradesScreen* upgradesScreen = nullptr;
     TapScreen* tapScreen = nullptr;
 
@@ -104,7 +139,8 @@ struct InjectionScene : ::testing::Test {
         tapScreen = &FrameworkScene::add<TapScreen>(s, ui, "Tap");
         auto& offer = ui.addComponent<ScreenOffer>();
         offer.screens = {InjectionItem::of(upgradesScreen), InjectionItem::of(tapScreen)};
-        g.injections->additionalInjections = {InjectionItem::of(&early), InjectionItem::of(&late)};
+        g.injections->additionalInjections = {InjectionItem::of(&early), InjectionItem::of(&late),
+                                              InjectionItem::of(&tuning)};
 
         GameObject& loading = FrameworkScene::state(s, GameStateID::Loading);
         upgrades = &FrameworkScene::add<UpgradesSystem>(s, loading, "Upgrades");
@@ -114,6 +150,10 @@ struct InjectionScene : ::testing::Test {
         declaresItsOwn = &FrameworkScene::add<DeclaresItsOwn>(s, loading, "DeclaresItsOwn");
         declaresNothing = &FrameworkScene::add<DeclaresNothing>(s, loading, "DeclaresNothing");
         namesProtected = &FrameworkScene::add<NamesTheProtectedField>(s, loading, "Protected");
+        inheritsProtected =
+            &FrameworkScene::add<InheritsTheProtectedField>(s, loading, "InheritsProtected");
+        addsToProtected =
+            &FrameworkScene::add<AddsToTheProtectedField>(s, loading, "AddsToProtected");
     }};
 
     void SetUp() override { game.startUp(); }
@@ -145,6 +185,17 @@ TEST_F(InjectionScene, OnlyTheSystemsOwnClassDeclaresItsFields) {
     EXPECT_EQ(namesProtected->Shared(), &late);
 }
 
+TEST_F(InjectionScene, BaseClassFieldsThatSubclassesReachAreFilledWithoutBeingNamedAgain) {
+    EXPECT_EQ(inheritsProtected->Shared(), &late);
+    EXPECT_EQ(addsToProtected->Shared(), &late);
+    EXPECT_EQ(addsToProtected->own, &late);
+}
+
+TEST_F(InjectionScene, ARecordFitsAFieldOfItsBaseClass) {
+    EXPECT_EQ(inheritsProtected->tuning, &tuning);
+    EXPECT_EQ(inheritsProtected->Shared(), &late);  // a tuning sheet is no jump settings
+}
+
 TEST_F(InjectionScene, SystemsAreRegisteredOncePerConcreteClass) {
     EXPECT_EQ(game.bootstrap->GetSystem<UpgradesSystem>(), upgrades);
     EXPECT_EQ(game.bootstrap->GetSystem<WithPrivate>(), withPrivate);
@@ -163,6 +214,11 @@ TEST(InjectionItem, ComponentsFitTheirBasesAndOtherObjectsOnlyTheirOwnType) {
     const InjectionItem record = InjectionItem::of(&settings);
     EXPECT_EQ(record.as<JumpSettings>(), &settings);
     EXPECT_EQ(record.as<GameData>(), nullptr);
+    DrillTuning tuning;
+    const InjectionItem derived = InjectionItem::of(&tuning);
+    EXPECT_EQ(derived.as<TuningSheet>(), &tuning);
+    EXPECT_EQ(derived.as<DrillTuning>(), &tuning);
+    EXPECT_EQ(derived.as<JumpSettings>(), nullptr);
     EXPECT_EQ(InjectionItem::of(static_cast<JumpSettings*>(nullptr)).as<JumpSettings>(), nullptr);
 }
 

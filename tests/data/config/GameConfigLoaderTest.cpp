@@ -98,6 +98,11 @@ TEST(GameConfigLoader, ABrokenFieldIsNamedWithWhatWasExpected) {
          "mineables[1].Color[1]: expected a list of 3 numbers from 0 to 1, got 2"},
         {[](auto& j) { j["mineables"][2]["Icon"] = ""; },
          "mineables[2].Icon: expected the name of an icon, got an empty text"},
+        {[](auto& j) { j["mineables"][4]["Mesh"] = "sphere"; },
+         "mineables[4].Mesh: expected one of \"box\", \"disc\", \"cone\", got the text "
+         "\"sphere\""},
+        {[](auto& j) { j["mineables"][5]["TriggerRadius"] = 0; },
+         "mineables[5].TriggerRadius: expected a number > 0, got 0"},
         {[](auto& j) { j["mineables"][0]["Rewrd"] = 1; }, "mineables[0].Rewrd: unknown field"},
         {[](auto& j) { j["mineables"] = ordered_json::array(); },
          "mineables: expected a list of at least 1 object, got 0 entries"},

@@ -39,11 +39,10 @@ TEST(FrameDriver, ExecutionOrderSortsEveryCallbackAcrossComponents) {
     t.scene().createObject("Default").addComponent<Probe>("default");
     t.scene().endBatch();
     t.frames(1);
-    EXPECT_EQ(calls,
-              (std::vector<std::string>{
-                  "late.awake", "early.awake", "default.awake",  // awake: scene order
-                  "early.start", "default.start", "late.start", "early.update", "default.update",
-                  "late.update", "early.late", "default.late", "late.late"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"early.awake", "default.awake", "late.awake",
+                                               "early.start", "default.start", "late.start",
+                                               "early.update", "default.update", "late.update",
+                                               "early.late", "default.late", "late.late"}));
 }
 
 TEST(FrameDriver, AThrowingUpdateIsLoggedAndTheNextFrameRunsNormally) {

@@ -1,0 +1,152 @@
+#include "app/RewardScene.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/SceneBuilding.h"
+#include "app/SceneLayout.h"
+#include "data/config/GameConfig.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "mining/MinedOreCountSystem.h"
+#include "mining/MoneySystem.h"
+#include "mining/MoneyUI.h"
+#include "mining/OreCostPanel.h"
+#include "mining/OreCostUI.h"
+#include "mining/RewardMoney.h"
+#include "mining/RewardSystem.h"
+
+namespace drill {
+
+namespace {
+
+using engine::GameObject;
+using engine::Scene;
+
+engine::Rect rectOf(const ScreenRect& r) {
+    return {r.x, r.y, r.width, r.height};
+}
+
+engine::Text& label(Scene& scene, const std::string& name, GameObject& parent, engine::Rect r,
+                    float fontSize, glm::vec3 color,
+                    engine::TextAlign align = engine::TextAlign::Center) {
+    auto& text = scene.createObject(name, &parent).addComponent<engine::Text>(r);
+    text.fontSize = fontSize;
+    text.color = glm::vec4(color, 1.0f);
+    text.alignment = align;
+    return text;
+}
+
+engine::Image& image(Scene& scene, const std::string& name, GameObject& parent, engine::Rect r,
+                     const std::string& sprite, glm::vec4 color) {
+    auto& i = scene.createObject(name, &parent).addComponent<engine::Image>(r);
+    i.sprite = sprite;
+    i.color = color;
+    i.raycastTarget = false;
+    return i;
+}
+
+// A row: icon on the left, the piece count beside it, the price on the right.
+OreCostPanel& buildRow(Scene& scene, GameObject& parent, int index, const SceneLayout::Tally& t) {
+    const ScreenRect& s = t.sheet;
+    const float width = s.width - 2 * t.rowInset;
+    const engine::Rect r{s.x + t.rowInset, s.y + t.firstRowTop + index * (t.rowHeight + t.rowGap),
+                         width, t.rowHeight};
+    engine::Image& back =
+        image(scene, "Row" + std::to_string(index), parent, r, "bar", glm::vec4(t.rowColor, 1));
+    GameObject& row = back.gameObject();
+    auto& panel = row.addComponent<OreCostPanel>();
+    const float pad = (t.rowHeight - t.iconSize) / 2;
+    panel.icon = &image(scene, "Icon", row, {pad, pad, t.iconSize, t.iconSize}, "", glm::vec4(1));
+    const float textLeft = pad * 2 + t.iconSize;
+    panel.oreCount = &label(scene, "OreCount", row, {textLeft, 0, width * 0.3f, t.rowHeight},
+                            t.fontSize, t.textColor, engine::TextAlign::Left);
+    panel.cost = &label(scene, "Cost", row, {width * 0.5f, 0, width * 0.5f - pad, t.rowHeight},
+                        t.fontSize, t.textColor, engine::TextAlign::Right);
+    row.setActive(false);
+    return panel;
+}
+
+void buildOreCostUI(Scene& scene, const GameConfig& config, const SceneLayout::Tally& t,
+                    GameObject& gameState) {
+    GameObject& object = scene.createObject("OreCostUI", &scene::canvas(scene));
+    auto& ui = object.addComponent<OreCostUI>();
+    // The content covers the screen and takes the taps meant for what lies behind it.
+    GameObject& content = scene.createObject("Panel", &object);
+    auto& dim = content.addComponent<engine::Image>();
+    dim.stretch = true;
+    dim.color = glm::vec4(0, 0, 0, 0.45f);
+
+    image(scene, "Sheet", content, rectOf(t.sheet), "panel", glm::vec4(t.sheetColor, 1));
+    label(scene, "Title", content, {t.sheet.x, t.sheet.y + 30, t.sheet.width, 100}, t.titleFontSize,
+          t.textColor)
+        .text = "Ore";
+    const int rows = static_cast<int>(std::max<std::size_t>(1, config.mineables.size()));
+    for (int i = 0; i < rows; ++i) ui.oreCostPanels.push_back(&buildRow(scene, content, i, t));
+
+    const engine::Rect ok{t.sheet.x + t.ok.x, t.sheet.y + t.ok.y, t.ok.width, t.ok.height};
+    GameObject& okObject = scene.createObject("OK", &content);
+    ui.okButton = &okObject.addComponent<engine::Button>(ok);
+    auto& okLook = okObject.addComponent<engine::Image>(ok);
+    okLook.sprite = "button";
+    okLook.color = glm::vec4(t.okColor, 1);
+    label(scene, "Label", okObject, {0, 0, ok.width, ok.height}, t.fontSize, t.textColor).text =
+        "OK";
+    const engine::Rect close{t.sheet.x + t.cross.x, t.sheet.y + t.cross.y, t.cross.width,
+                             t.cross.height};
+    GameObject& closeObject = scene.createObject("Close", &content);
+    ui.cross = &closeObject.addComponent<engine::Button>(close);
+    closeObject.addComponent<engine::Image>(close).sprite = "cross";
+
+    scene::addSystem<MinedOreCountSystem>(scene, gameState, "MinedOreCountSystem");
+}
+
+RewardMoney& buildRewardLabel(Scene& scene, GameObject& templates, const SceneLayout::Money& m) {
+    GameObject& object = scene.createObject("RewardMoney", &templates);
+    object.addComponent<engine::Widget>(rectOf(m.rewardLabel)).raycastTarget = false;
+    object.getComponent<engine::Widget>()->pivot = {0.5f, 0.5f};
+    auto& reward = object.addComponent<RewardMoney>();
+    reward.canvasGroup = &object.addComponent<engine::CanvasGroup>();
+    reward.canvasGroup->blocksRaycasts = false;
+    reward.moneyText =
+        &label(scene, "Text", object, {0, 0, m.rewardLabel.width, m.rewardLabel.height},
+               m.rewardFontSize, m.rewardColor);
+    reward.moneyText->stretch = true;
+    return reward;
+}
+
+void buildMoneyUI(Scene& scene, const SceneLayout::Money& m, GameObject& templates,
+                  GameObject& tapToPlay) {
+    GameObject& object = scene.createObject("MoneyUI", &scene::canvas(scene));
+    auto& ui = object.addComponent<MoneyUI>();
+    ui.statesToOpenWith = {GameStateID::TapToPlay};
+    ui.shouldOpenWithState = true;
+    GameObject& content = scene.createObject("Panel", &object);
+    auto& holder = content.addComponent<engine::Widget>();
+    holder.stretch = true;
+    holder.raycastTarget = false;
+    image(scene, "Icon", content, rectOf(m.icon), "money", glm::vec4(1));
+    ui.moneyText = &label(scene, "Money", content, rectOf(m.label), m.fontSize, m.textColor,
+                          engine::TextAlign::Left);
+    // The point labels fly from; it shows nothing.
+    auto& spawn = scene.createObject("RewardSpawnPoint", &content).addComponent<engine::Widget>();
+    spawn.rect = {m.rewardSpawnX, m.rewardSpawnY, 0, 0};
+    spawn.raycastTarget = false;
+    ui.rewardMoneySpawnPoint = &spawn;
+    ui.rewardMoneyPrefab = &buildRewardLabel(scene, templates, m);
+
+    scene::addSystem<MoneySystem>(scene, tapToPlay, "MoneySystem");
+    scene::addSystem<RewardSystem>(scene, tapToPlay, "RewardSystem");
+}
+
+}  // namespace
+
+void buildRewardScene(Scene& scene, const GameConfig& config, const SceneLayout& layout,
+                      const RewardSceneStates& states) {
+    buildOreCostUI(scene, config, layout.tally, *states.game);
+    buildMoneyUI(scene, layout.money, *states.templates, *states.tapToPlay);
+}
+
+}  // namespace drill

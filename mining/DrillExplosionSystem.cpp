@@ -1,0 +1,80 @@
+#include "mining/DrillExplosionSystem.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+#include <glm/gtc/quaternion.hpp>
+
+#include "data/config/GameConfig.h"
+#include "data/records/DrillStats.h"
+#include "data/records/GameData.h"
+#include "data/signals/ProjectSignals.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
+#include "engine/signals/SignalBus.h"
+#include "ground/Drill.h"
+#include "ground/MeshDrawer.h"
+
+namespace drill {
+
+void DrillExplosionSystem::OnInit() {
+    stats = game->drill ? game->drill->DrillStats : nullptr;
+    game->drillExploded = false;
+    engine::SignalBus::of(engine()).get<ExplodeDrillSignal>().addListener(
+        this, &DrillExplosionSystem::Explode);
+}
+
+void DrillExplosionSystem::Explode() {
+    game->drillExploded = true;
+    ExplodeGround();
+    ExplodeResources();
+    if (config->MineableDestroyVfx && game->drill)
+        scene().instantiate(*config->MineableDestroyVfx, game->drill->transform().position(),
+                            glm::quat(1, 0, 0, 0));
+    auto& bus = engine::SignalBus::of(engine());
+    bus.get<ShakeCameraSignal>().dispatch();
+    bus.get<VibrateSignal>().dispatch();
+}
+
+void DrillExplosionSystem::ExplodeGround() {
+    lastCastCount = 0;
+    if (!game->drill || !stats) return;
+    const glm::vec3 p = game->drill->transform().position();
+    const float radius = stats->explosionRadius;
+    const float s = offset;
+    if (radius <= -radius) return;
+    const auto& physics = engine::Physics::of(engine());
+    const float x0 = p.x - (radius + 1) * s;
+    float y = p.y + (radius + 1) * s;
+    for (float r = radius; r > -radius; r -= 1) {
+        y -= s;
+        float x = x0;
+        for (float c = -radius; c < radius; c += 1) {
+            x += s;
+            if (std::sqrt(r * r + c * c) > radius) continue;
+            ++lastCastCount;
+            const auto hit =
+                physics.raycast({x, y, p.z - 1}, {0, 0, 1}, kRayLength, config->GroundRaycastLayer);
+            if (!hit) continue;
+            // The same test as the tunnel's: a tagged mesh collider with a mesh.
+            auto* ground = dynamic_cast<engine::MeshCollider*>(hit->collider);
+            if (!ground || !ground->sharedMesh() ||
+                !ground->gameObject().compareTag(config->MineableGroundTag))
+                continue;
+            MeshDrawer::DrawTriangleById(ground->sharedMesh(), hit->triangleIndex, hit->transform,
+                                         MeshDrawer::ColorChannel::GreenAndRed);
+        }
+    }
+    engine().log().info(
+        fmt::format("The drill exploded at ({:.1f}, {:.1f}) with radius {}", p.x, p.y, radius));
+}
+
+void DrillExplosionSystem::ExplodeResources() {
+    if (!game->drill || !stats) return;
+    game->drill->SetExplosionColliderSize(offset * stats->explosionRadius);
+    game->drill->EnableExplosionCollider();
+}
+
+}  // namespace drill

@@ -1,0 +1,33 @@
+#pragma once
+// The drill's explosion, when its lifetime is up: a disc of ground around the drill is blasted
+// open (painted as dug), the blast sphere gathers the ore it overlaps for one physics step and
+// hands it to mining, the destroy effect plays, the camera shakes and the phone vibrates.
+
+#include "framework/GameSystem.h"
+
+namespace drill {
+
+struct DrillStats;
+
+class DrillExplosionSystem : public GameSystem {
+public:
+    // The grid step of the ground blast and the world length of one unit of the drill's
+    // explosion radius.
+    static constexpr float offset = 0.2f;
+    static constexpr float kRayLength = 30.0f;
+
+    void OnInit() override;
+
+    void Explode();
+    void ExplodeGround();
+    void ExplodeResources();
+
+    // Ground cells cast by the last ExplodeGround, for the log and tests.
+    int LastCastCount() const { return lastCastCount; }
+
+private:
+    const DrillStats* stats = nullptr;  // the drill's own, changed in place by upgrades
+    int lastCastCount = 0;
+};
+
+}  // namespace drill

@@ -1,0 +1,18 @@
+#pragma once
+// The lifetime timer that hangs beside the drill: a filled image showing the share of lifetime
+// left (1 full, 0 empty).
+
+#include "engine/core/Component.h"
+
+namespace engine {
+class Image;
+}  // namespace engine
+
+namespace drill {
+
+class DrillLifeTimer : public engine::Component {
+public:
+    engine::Image* fillImage = nullptr;  // set by the scene builder
+};
+
+}  // namespace drill

@@ -1,0 +1,78 @@
+#include "mining/DrillLifetimeSystem.h"
+
+#include <fmt/format.h>
+
+#include "data/records/DrillStats.h"
+#include "data/records/GameData.h"
+#include "data/records/PlayerData.h"
+#include "data/signals/ProjectSignals.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/signals/SignalBus.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "ground/Drill.h"
+#include "mining/DrillLifeTimer.h"
+
+namespace drill {
+
+namespace {
+float lifetimeOf(const GameData& game) {
+    return game.drill && game.drill->DrillStats ? game.drill->DrillStats->lifetime : 0.0f;
+}
+}  // namespace
+
+void DrillLifetimeSystem::OnInit() {
+    auto& bus = engine::SignalBus::of(engine());
+    bus.get<FinishReachedSignal>().addListener(this, &DrillLifetimeSystem::OnLevelEnd);
+    bus.get<ExplodeDrillSignal>().addListener(this, &DrillLifetimeSystem::OnLevelEnd);
+    bus.get<LaunchLifeTimerSignal>().addListener(this, &DrillLifetimeSystem::LaunchDrillTimer);
+}
+
+void DrillLifetimeSystem::OnStateEnter() {
+    remainingTime = lifetimeOf(*game);
+    if (drillLifeTimer) drillLifeTimer->gameObject().setActive(true);
+    if (player->tutorialCompleted) startRoutine(Co_Lifetime());
+}
+
+void DrillLifetimeSystem::LaunchDrillTimer() {
+    startRoutine(Co_Lifetime());
+}
+
+void DrillLifetimeSystem::OnUpdate() {
+    if (drillLifeTimer && game->drill)
+        drillLifeTimer->transform().setPosition(game->drill->transform().position() +
+                                                drillLifeTimerOffset);
+}
+
+engine::Routine DrillLifetimeSystem::Co_Lifetime() {
+    const float updateTime = kUpdateTime;
+    engine::Image* fill = drillLifeTimer ? drillLifeTimer->fillImage : nullptr;
+    for (;;) {
+        if (remainingTime <= 0) {
+            engine().log().info("The drill's lifetime is up");
+            if (game->drill) game->drill->Disable();
+            engine::SignalBus::of(engine()).get<ExplodeDrillSignal>().dispatch();
+            co_return;
+        }
+        remainingTime -= updateTime;
+        if (fill) {
+            auto& tweens = engine::Tweens::of(engine());
+            tweens.killTarget(static_cast<const engine::Component*>(fill));
+            tweens.fill(*fill, remainingTime / lifetimeOf(*game), updateTime);
+        }
+        co_await engine::waitSeconds(updateTime);
+    }
+}
+
+void DrillLifetimeSystem::OnLevelEnd() {
+    stopAllRoutines();
+    if (!drillLifeTimer) return;
+    drillLifeTimer->gameObject().setActive(false);
+    if (engine::Image* fill = drillLifeTimer->fillImage) {
+        engine::Tweens::of(engine()).killTarget(static_cast<const engine::Component*>(fill));
+        fill->setFillAmount(1);
+    }
+}
+
+}  // namespace drill

@@ -1,0 +1,37 @@
+#pragma once
+// Counts the drill's lifetime down in whole-second ticks on the timer beside the drill; when
+// the time is used up it hides the drill and dispatches ExplodeDrillSignal. On a first game the
+// countdown waits for the tutorial's word (LaunchLifeTimerSignal).
+
+#include <glm/glm.hpp>
+
+#include "framework/GameSystem.h"
+
+namespace drill {
+
+class DrillLifeTimer;
+
+class DrillLifetimeSystem : public GameSystem {
+public:
+    // Set by the scene builder.
+    glm::vec3 drillLifeTimerOffset{0.0f};  // from the drill's position, world units
+    DrillLifeTimer* drillLifeTimer = nullptr;
+
+    static constexpr float kUpdateTime = 1.0f;  // seconds per tick
+
+    void OnInit() override;
+    void OnStateEnter() override;
+    void OnUpdate() override;
+
+    void LaunchDrillTimer();
+    void OnLevelEnd();
+
+    float RemainingTime() const { return remainingTime; }
+
+private:
+    engine::Routine Co_Lifetime();
+
+    float remainingTime = 0;
+};
+
+}  // namespace drill

@@ -1,0 +1,26 @@
+#include "mining/MoneySystem.h"
+
+#include "data/records/PlayerData.h"
+#include "framework/Bootstrap.h"
+
+namespace drill {
+
+void MoneySystem::OnInit() {
+    walletListener = player->wallet.OnMoneyChange.add([this] { UpdateUI(); });
+    UpdateUI();
+}
+
+void MoneySystem::onDestroy() {
+    GameSystemWithScreen::onDestroy();
+    // Only while the record is still the live one: at a scene unload it may be gone already.
+    const Bootstrap* bootstrap = Bootstrap::Instance();
+    if (walletListener && bootstrap && bootstrap->PlayerData() == player)
+        player->wallet.OnMoneyChange.remove(walletListener);
+    walletListener = 0;
+}
+
+void MoneySystem::UpdateUI() {
+    screen->SetMoneyText(player->wallet.CurrentMoney());
+}
+
+}  // namespace drill

@@ -1,0 +1,49 @@
+#pragma once
+// The ore tally screen: one row per mined kind, sliding in from the last row's place with
+// counting numbers, and two ways to confirm it (OK and the cross).
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Event.h"
+#include "framework/UIScreen.h"
+
+namespace engine {
+class Button;
+}  // namespace engine
+
+namespace drill {
+
+class OreCostPanel;
+
+class OreCostUI : public UIScreen {
+public:
+    // Set by the scene builder.
+    engine::Button* okButton = nullptr;
+    engine::Button* cross = nullptr;
+    // In screen order; the last one is where the rows slide in from.
+    std::vector<OreCostPanel*> oreCostPanels;
+
+    // Raised by either button, when anyone listens.
+    engine::Event<> OnOkButtonClick;
+
+    const std::vector<OreCostPanel*>& OreCostPanels() const { return oreCostPanels; }
+    glm::vec2 LastPanelPosition() const { return lastPanelPosition; }
+
+    void Subscribe() override;
+    void SendOkButtonClickEvent();
+
+    // Slides the row in from the last row's place to its own and counts its numbers up from 0
+    // over a second.
+    void LaunchPanel(OreCostPanel& panel, std::int32_t oreCount, std::int32_t cost);
+    // Ends every row's slide and count where they would end and switches the rows off, so
+    // the next tally starts from the rows' own places.
+    void HidePanels();
+
+private:
+    glm::vec2 lastPanelPosition{0.0f};
+};
+
+}  // namespace drill

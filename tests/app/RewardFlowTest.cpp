@@ -1,0 +1,67 @@
+// The end of a dig played headless on the default scene: the tally's OK, clicked by its path,
+// pays the reward into the wallet, and the saved record holds it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/config/GameConfig.h"
+#include "data/records/PlayerData.h"
+#include "data/signals/ProjectSignals.h"
+#include "engine/signals/SignalBus.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UI.h"
+#include "framework/UIManager.h"
+#include "mining/MoneyUI.h"
+#include "mining/OreCostUI.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+class RewardFlow : public testing_support::GameFixture {
+protected:
+    drill::PlayerData& player() { return *drill::Bootstrap::Instance()->PlayerData(); }
+    std::string moneyText() {
+        return drill::UIManager::GetUIScreen<drill::MoneyUI>()->moneyText->text;
+    }
+};
+
+TEST_F(RewardFlow, TheTallysOkPaysTheRewardAndTheSavedRecordHoldsIt) {
+    start();
+    drill::Bootstrap& bootstrap = *drill::Bootstrap::Instance();
+    player().tutorialCompleted = true;
+    player().wallet.SetMoney(100);
+    const auto& ores = session->config().mineables;
+    (*game().minedOre)[0] = 3;
+    (*game().minedOre)[3] = 1;
+    const float reward = 3 * ores[0].Reward + ores[3].Reward;
+
+    // The restart is what re-enters the start state; where no system does it, the test does.
+    int entries = 0;
+    bootstrap.StateEnterEvent.add([&](drill::GameStateID) { ++entries; });
+    auto& bus = engine::SignalBus::of(engine());
+    bus.get<drill::RestartGameSignal>().addListener([&] {
+        if (entries == 0) bootstrap.ChangeGameState(drill::GameStateID::TapToPlay);
+    });
+
+    drill::UIManager::OpenScreen<drill::OreCostUI>();
+    bus.get<drill::LaunchOreCostScreenSignal>().dispatch();
+    engine().runFor(1.5);
+    std::string why;
+    ASSERT_TRUE(engine::UI::of(engine()).clickByPath("Canvas/OreCostUI/Panel/OK", &why)) << why;
+    engine().runFor(2);
+
+    EXPECT_GE(entries, 1);
+    EXPECT_EQ(player().wallet.CurrentMoney(), 100 + reward);
+    EXPECT_TRUE(player().oreRewards.empty());
+    EXPECT_GE(log->indexOf("Ore tally: 3 Coal for"), 0);
+    EXPECT_GT(log->indexOf("money 100 -> "), log->indexOf("Ore tally:"));
+    const std::string shown = moneyText();
+
+    relaunch();
+    EXPECT_EQ(player().wallet.CurrentMoney(), 100 + reward);
+    EXPECT_TRUE(player().oreRewards.empty());
+    EXPECT_EQ(moneyText(), shown) << "the screen and the saved record agree";
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// One whole dig on the real default scene, driven by scenarios/dig_ore.txt: the route passes
+// ore, the lifetime runs out, the drill explodes; the log tells the story.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/HeadlessRunner.h"
+#include "app/ScenarioPlayer.h"
+#include "app/ScenarioScript.h"
+#include "data/records/PlayerData.h"
+#include "framework/GameStateID.h"
+#include "tests/mining/MiningGame.h"
+
+namespace drill::testing {
+namespace {
+
+class OreDig : public testing_support::GameFixture {
+protected:
+    int linesWith(const std::string& text) {
+        return static_cast<int>(
+            std::count_if(log->lines().begin(), log->lines().end(),
+                          [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+    }
+};
+
+TEST_F(OreDig, TheRouteMinesTheOreItPassesAndTheBlastEndsTheDig) {
+    start();
+    // What the launch does for a player past the tutorial: the dig state begins.
+    Bootstrap& bootstrap = *Bootstrap::Instance();
+    bootstrap.PlayerData()->tutorialCompleted = true;
+    game().minedOre = std::vector<std::int32_t>(session->config().mineables.size(), 0);
+    bootstrap.ChangeGameState(GameStateID::Game);
+
+    auto player = makeScenarioPlayer(
+        *session, ScenarioScript::load(std::string(DRILL_SOURCE_DIR) + "/scenarios/dig_ore.txt"));
+    while (!player.finished()) {
+        player.beforeFrame();
+        engine().runFrame();
+    }
+
+    EXPECT_EQ(linesWith("Spawned 21 pieces of ore"), 1);
+    EXPECT_EQ(linesWith("Mined Coal"), 3);
+    EXPECT_EQ(linesWith("Mined Copper"), 3);
+    const int up = log->indexOf("The drill's lifetime is up");
+    const int blast = log->indexOf("The drill exploded");
+    const int caught = log->indexOf("The blast caught 1 piece of ore");
+    EXPECT_TRUE(up >= 0 && up < blast && blast < caught) << up << " " << blast << " " << caught;
+    EXPECT_TRUE(game().drillExploded);
+    EXPECT_EQ((*game().minedOre)[0], 3);
+    EXPECT_EQ((*game().minedOre)[1], 3);  // the last one through the blast
+}
+
+}  // namespace
+}  // namespace drill::testing
