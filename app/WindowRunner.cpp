@@ -24,8 +24,6 @@ int runWindow(const AppOptions& options, const HeadlessRun& run) {
     engine::WindowOptions window;
     window.title = "Drill";
     window.icon = windowIcon();
-    window.referenceWidth = session.layout().camera.referenceWidth;
-    window.referenceHeight = session.layout().camera.referenceHeight;
     if (options.sizeGiven) {
         window.width = options.width;
         window.height = options.height;

@@ -41,14 +41,16 @@ void BM_WindowDigFrame(benchmark::State& state) {
     window.height = window.width * 16 / 9;
     window.multisample = static_cast<int>(state.range(1));
     window.multisampleOnSoftware = true;
-    window.referenceWidth = session.layout().camera.referenceWidth;
-    window.referenceHeight = session.layout().camera.referenceHeight;
     window.vsync = false;
     window.holdFrameRate = false;
     window.fixedStep = true;
 
     int frame = 0;
-    glm::vec2 p(540, 700);  // in the reference screen's units
+    // The finger, in units of the 1080 x 1920 screen DigFrameBench uses, scaled to the window.
+    glm::vec2 p(540, 700);
+    const auto toScreen = [&](glm::vec2 q) {
+        return q * static_cast<float>(e.screen().width) / 1080.0f;
+    };
     double meshBytes = 0, changed = 0, triangles = 0;
     // The frame's two halves: the engine's frame (the game and the draw calls), then showing it
     // (where the GPU, or the CPU rasteriser, finishes the picture).
@@ -59,11 +61,11 @@ void BM_WindowDigFrame(benchmark::State& state) {
         frameStart = Clock::now();
         if (frame > kWarmUpFrames)
             showSeconds += std::chrono::duration<double>(frameStart - frameEnd).count();
-        if (frame == 2) e.input().press(p);
+        if (frame == 2) e.input().press(toScreen(p));
         if (frame > 2) {
             p.x = 540 + 200 * std::sin(static_cast<float>(frame) * 0.05f);
             p.y = 700 + static_cast<float>(frame % 600);
-            e.input().move(p);
+            e.input().move(toScreen(p));
         }
     };
     engine::Renderer* renderer = nullptr;

@@ -87,8 +87,6 @@ glm::vec2 toPixels(SDL_Window* window, int x, int y) {
 class PointerFeed {
 public:
     explicit PointerFeed(Input& input) : input_(&input) {}
-    // Drawable pixels per engine screen unit.
-    void setScale(float scale) { scale_ = scale; }
 
     void handle(const SDL_Event& e, SDL_Window* window) {
         switch (e.type) {
@@ -142,39 +140,22 @@ private:
     void press(Source source, glm::vec2 p) {
         source_ = source;
         last_ = p;
-        input_->press(p / scale_);
+        input_->press(p);
     }
     void move(glm::vec2 p) {
         last_ = p;
-        input_->move(p / scale_);
+        input_->move(p);
     }
     void release(glm::vec2 p) {
         source_ = Source::None;
-        input_->release(p / scale_);
+        input_->release(p);
     }
 
     Input* input_;
     Source source_ = Source::None;
     SDL_FingerID finger_ = 0;
     glm::vec2 last_{0.0f};
-    float scale_ = 1.0f;
 };
-
-// The engine's screen for a drawable size: the reference resolution fitted inside it (so a
-// layout made for the reference always fits), grown along the longer side to the window's
-// shape. Returns the drawable pixels per screen unit.
-float fitScreen(Engine& engine, ScreenSize drawable, const WindowOptions& options) {
-    if (options.referenceWidth <= 0 || options.referenceHeight <= 0 || drawable.width <= 0 ||
-        drawable.height <= 0) {
-        engine.setScreen(drawable);
-        return 1.0f;
-    }
-    const float scale = std::min(static_cast<float>(drawable.width) / options.referenceWidth,
-                                 static_cast<float>(drawable.height) / options.referenceHeight);
-    engine.setScreen({std::max(1, static_cast<int>(std::lround(drawable.width / scale))),
-                      std::max(1, static_cast<int>(std::lround(drawable.height / scale)))});
-    return scale;
-}
 
 // SDL falls back to its offscreen driver when there is no display at all; a window nobody
 // can see is only wanted when asked for by name.
@@ -310,9 +291,7 @@ int Window::run(Engine& engine, const WindowOptions& options) {
     if (!options.fixedStep) engine.clock().useRealTime();
     PointerFeed pointer(engine.input());
     const auto resized = [&] {
-        const ScreenSize pixels = drawableSize(window);
-        pointer.setScale(fitScreen(engine, pixels, options));
-        renderer->setPixelSize(pixels);
+        engine.setScreen(drawableSize(window));
     };
     resized();
     const double startTime = engine.clock().time();

@@ -27,15 +27,10 @@ class Engine;
 struct WindowOptions {
     std::string title = "Drill";
     Pixels icon;  // empty: the platform's default
-    // Window size in screen points.
+    // Window size in screen points; the engine's screen is the drawable size in pixels.
     int width = 540;
     int height = 960;
     bool resizable = true;
-    // The resolution screens are laid out for (0: the drawable's own pixels). The engine's
-    // screen is then this size fitted into the window, grown along the window's longer side,
-    // so widgets keep their place and size relative to the window at any size.
-    float referenceWidth = 0.0f;
-    float referenceHeight = 0.0f;
     bool vsync = true;
     bool fullscreen = false;
     // Without vsync, wait out the rest of a 60th of a second after each frame (benchmarks

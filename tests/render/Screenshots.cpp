@@ -49,8 +49,6 @@ Picture ScreenshotFixture::shoot(const std::string& name, const std::string& scr
     engine::WindowOptions window;
     window.width = kWidth;
     window.height = kHeight;
-    window.referenceWidth = session->layout().camera.referenceWidth;
-    window.referenceHeight = session->layout().camera.referenceHeight;
     window.fixedStep = true;
     window.vsync = false;
     window.screenshotPath = picture.path;
@@ -87,9 +85,7 @@ glm::vec2 ScreenshotFixture::onScreen(glm::vec3 world) {
         if (c->isActiveAndEnabled()) camera = c;
     if (!camera) return glm::vec2(-1.0f);
     const glm::vec3 p = camera->worldToScreenPoint(world);
-    // The engine's screen is the layout's reference fitted into the window.
-    const auto screen = engine().screen();
-    return {p.x * kWidth / screen.width, p.y * kHeight / screen.height};
+    return {p.x, p.y};
 }
 
 bool tunnelDark(glm::vec3 c) {
