@@ -39,7 +39,8 @@ void ScreenshotFixture::SetUp() {
 }
 
 Picture ScreenshotFixture::shoot(const std::string& name, const std::string& script, double seconds,
-                                 const std::function<void()>& eachFrame) {
+                                 const std::function<void()>& eachFrame,
+                                 const std::function<void()>& afterStart) {
     const std::filesystem::path dir = DRILL_SCREENSHOT_DIR;
     std::filesystem::create_directories(dir);
     Picture picture;
@@ -65,6 +66,7 @@ Picture ScreenshotFixture::shoot(const std::string& name, const std::string& scr
         return true;
     };
     session->start();
+    if (afterStart) afterStart();
     EXPECT_EQ(engine::Window::run(engine(), window), 0) << "the window run failed";
 
     int channels = 0;

@@ -36,9 +36,11 @@ protected:
     void SetUp() override;
 
     // Starts the game, plays the scenario (may be empty) and shoots the frame after `seconds`
-    // of game time into <name>.png. `eachFrame` runs after every frame.
+    // of game time into <name>.png. `eachFrame` runs after every frame, `afterStart` once the
+    // scene is built.
     Picture shoot(const std::string& name, const std::string& script, double seconds,
-                  const std::function<void()>& eachFrame = {});
+                  const std::function<void()>& eachFrame = {},
+                  const std::function<void()>& afterStart = {});
     // A world point on the ground's face, in the picture's pixels, through the camera now.
     glm::vec2 onScreen(glm::vec3 world);
 };
