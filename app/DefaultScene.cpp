@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/FlowScene.h"
 #include "app/MiningScene.h"
 #include "app/RewardScene.h"
 #include "app/SceneBuilding.h"
@@ -235,6 +236,9 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     marker.addComponent<CapsuleDisabler>();
     marker.setActive(false);
 
+    // Level flow: the finish line and the screens between and during digs.
+    buildFlowScene(scene, layout);
+
     // Game states and their systems, in the order they are called.
     GameObject& states = scene.createObject("States");
     GameObject& loading = scene.createObject("Loading", &states);
@@ -249,13 +253,10 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     addSystem<CameraShakeSystem>(scene, loading, "CameraShakeSystem");
     addSystem<FinalLoadingSystem>(scene, loading, "FinalLoadingSystem");
 
-    // Until the launch screen exists, the dig systems run from tap-to-play on: the Game state
-    // is joined into TapToPlay.
+    // Between digs: upgrades, then the launch into the Game state.
     GameObject& tapToPlay = scene.createObject("TapToPlay", &states);
-    auto& tapState = tapToPlay.addComponent<GameStateComponent>();
-    tapState.id = GameStateID::TapToPlay;
-    tapState.useAdditionalStates = true;
-    tapState.additionalStatesInTheEnd = {GameStateID::Game};
+    tapToPlay.addComponent<GameStateComponent>().id = GameStateID::TapToPlay;
+    addUpgradeAndLaunchSystems(scene, tapToPlay, layout);
 
     GameObject& gameState = scene.createObject("Game", &states);
     gameState.addComponent<GameStateComponent>().id = GameStateID::Game;
@@ -265,11 +266,16 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     addSystem<DrillMovementSystem>(scene, gameState, "DrillMovementSystem");
     addSystem<GroundDrillSystem>(scene, gameState, "GroundDrillSystem");
     addSystem<DrillJumpingSystem>(scene, gameState, "DrillJumpingSystem");
+    // The end of a dig: finish line and depth meter.
+    addDigEndSystems(scene, gameState);
 
     // Ore: spawned when a level starts, mined during the dig; the lifetime and the explosion.
     buildMiningSystems(scene, layout, drill, tapToPlay, gameState);
     // The end of a dig: the ore tally, the money screen and the reward animation.
     buildRewardScene(scene, config, layout, {&tapToPlay, &gameState, &templates});
+
+    // The restart after the tally: last in the Game state, see addRestartSystem.
+    addRestartSystem(scene, gameState);
 }
 
 }  // namespace drill

@@ -17,6 +17,26 @@ void readRect(ConfigReader::Object& o, std::string_view key, ScreenRect& r) {
     });
 }
 
+void readFlow(ConfigReader::Object& f, SceneLayout::Flow& l) {
+    f.vec3("firstDigPoint", l.firstDigPoint, -kFar, kFar);
+    f.number("finishLineY", l.finishLineY);
+    f.number("finishLineThickness", l.finishLineThickness, NumberBound::Positive);
+    f.vec3("finishLineColor", l.finishLineColor, 0.0f, 1.0f);
+    f.vec3("panelColor", l.panelColor, 0.0f, 1.0f);
+    f.vec3("buttonColor", l.buttonColor, 0.0f, 1.0f);
+    f.vec3("textColor", l.textColor, 0.0f, 1.0f);
+    f.vec3("disabledMoneyColor", l.disabledMoneyColor, 0.0f, 1.0f);
+    readRect(f, "upgradesPanel", l.upgradesPanel);
+    f.number("upgradeButtonGap", l.upgradeButtonGap, NumberBound::NonNegative);
+    readRect(f, "tapLabel", l.tapLabel);
+    readRect(f, "finishPanel", l.finishPanel);
+    readRect(f, "depthBar", l.depthBar);
+    readRect(f, "depthText", l.depthText);
+    if (l.upgradesPanel.width <= 4 * l.upgradeButtonGap ||
+        l.upgradesPanel.height <= 2 * l.upgradeButtonGap)
+        f.fail("upgradeButtonGap", "expected room for three buttons in upgradesPanel");
+}
+
 void readLayout(ConfigReader::Object& o, SceneLayout& l) {
     o.object("ground", [&](ConfigReader::Object& g) {
         g.number("width", l.ground.width, NumberBound::Positive);
@@ -55,6 +75,7 @@ void readLayout(ConfigReader::Object& o, SceneLayout& l) {
         c.number("referenceWidth", l.camera.referenceWidth, NumberBound::Positive);
         c.number("referenceHeight", l.camera.referenceHeight, NumberBound::Positive);
     });
+    o.object("flow", [&](ConfigReader::Object& f) { readFlow(f, l.flow); });
     o.object("tally", [&](ConfigReader::Object& t) {
         readRect(t, "sheet", l.tally.sheet);
         t.number("titleFontSize", l.tally.titleFontSize, NumberBound::Positive);

@@ -60,7 +60,7 @@ wait 3
 }  // namespace
 
 TEST_F(DigScenario, TheDrillPassesEveryPathPointInOrderAndDigsTheRoute) {
-    start();
+    startDig();
     std::vector<glm::vec3> drillTrack;
     play(kRouteDown, [&] { drillTrack.push_back(game().drill->transform().position()); });
 
@@ -90,7 +90,7 @@ TEST_F(DigScenario, TheDrillPassesEveryPathPointInOrderAndDigsTheRoute) {
 }
 
 TEST_F(DigScenario, ANewPressHaltsTheDrillAndDiscardsTheOldPath) {
-    start();
+    startDig();
     play("press world 0 -1\nmove world 0 -8 over 1\nwait 0.5\n", [] {});
     ASSERT_TRUE(movement().IsMoving());
     ASSERT_FALSE(game().pathPoints.empty());
@@ -115,7 +115,7 @@ TEST_F(DigScenario, TheHeadlessRunTellsTheDigsStoryInItsLog) {
     EXPECT_EQ(drill::runHeadless(*session, run), 0);
     EXPECT_TRUE(log->contains("Current screen size is 1080x1920. Aspect ratio is 0.5625"));
     const std::string last = log->lines().back();
-    EXPECT_NE(last.find("Headless run finished after 270 frames (4.50 s): state TapToPlay"),
+    EXPECT_NE(last.find("Headless run finished after 324 frames (5.40 s): state Game"),
               std::string::npos)
         << last;
     EXPECT_EQ(last.find(" 0 ground vertices dug"), std::string::npos) << last;

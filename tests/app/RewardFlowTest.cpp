@@ -27,7 +27,7 @@ protected:
 };
 
 TEST_F(RewardFlow, TheTallysOkPaysTheRewardAndTheSavedRecordHoldsIt) {
-    start();
+    startDig();
     drill::Bootstrap& bootstrap = *drill::Bootstrap::Instance();
     player().tutorialCompleted = true;
     player().wallet.SetMoney(100);
@@ -36,13 +36,10 @@ TEST_F(RewardFlow, TheTallysOkPaysTheRewardAndTheSavedRecordHoldsIt) {
     (*game().minedOre)[3] = 1;
     const float reward = 3 * ores[0].Reward + ores[3].Reward;
 
-    // The restart is what re-enters the start state; where no system does it, the test does.
+    // The restart re-enters the start state, which pays the reward out.
     int entries = 0;
     bootstrap.StateEnterEvent.add([&](drill::GameStateID) { ++entries; });
     auto& bus = engine::SignalBus::of(engine());
-    bus.get<drill::RestartGameSignal>().addListener([&] {
-        if (entries == 0) bootstrap.ChangeGameState(drill::GameStateID::TapToPlay);
-    });
 
     drill::UIManager::OpenScreen<drill::OreCostUI>();
     bus.get<drill::LaunchOreCostScreenSignal>().dispatch();

@@ -29,7 +29,7 @@ TEST_F(StartUp, StartUpFitsTheCameraAndHandsOverToTapToPlay) {
 TEST_F(StartUp, ARecordSavedInOneRunComesBackInTheNext) {
     start();
     drill::PlayerData& p = *drill::Bootstrap::Instance()->PlayerData();
-    p.wallet.AddMoney(125);
+    p.wallet.SetMoney(125);
     p.upgradeData = {{drill::UpgradeType::Lifetime, 2}, {drill::UpgradeType::Mining, -1}};
     p.oreRewards = {30, 5.5f, 12};
     p.drillStats->damage = 3.5f;

@@ -21,7 +21,7 @@ class DrawSystemOnGround : public testing_support::GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        start();
+        startDig();
     }
     glm::vec2 screenOf(glm::vec3 world) {
         return glm::vec2(game().mainCamera->worldToScreenPoint(world));

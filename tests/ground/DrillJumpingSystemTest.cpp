@@ -15,7 +15,7 @@ class DrillJumping : public testing_support::GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        start();
+        startDig();
         body = game().drill->Rigidbody();
         body->setKinematic(false);
         body->setUseGravity(false);

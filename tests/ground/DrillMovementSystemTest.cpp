@@ -10,6 +10,7 @@
 #include "ground/Drill.h"
 #include "ground/DrillMovementSystem.h"
 #include "ground/PathPoint.h"
+#include "mining/Mineable.h"
 #include "tests/support/GameFixture.h"
 
 using drill::DrillMovementSystem;
@@ -39,7 +40,11 @@ class DrillMovement : public testing_support::GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        start();
+        startDig();
+        // No ore in the way: touching ore would slow the drill down.
+        for (drill::Mineable* m : game().mineables)
+            engine().scene().destroyImmediate(m->gameObject());
+        game().mineables.clear();
         // Hold the finger above the surface: the brush finds no ground and draws nothing.
         engine().input().press({540, 100});
         frames(1);

@@ -57,7 +57,7 @@ TEST_F(DrillLoading, AFreshPlayerGetsTheBaseStatisticsAndTheDrillSharesThem) {
     EXPECT_EQ(game().drill->DrillStats, &*player.drillStats);
     player.drillStats->damage += 1;
     EXPECT_NE(config.baseDrillStats.damage, player.drillStats->damage);
-    EXPECT_EQ(game().drillInitPoint, game().drill->transform().position());
+    EXPECT_EQ(game().drillInitPoint, session->layout().drill.start);
 }
 
 TEST_F(DrillLoading, DisablingTheDrillHidesItsModelsOnly) {

@@ -13,7 +13,7 @@ class Digging : public testing_support::GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        start();
+        startDig();
     }
     // Dug vertices of the ground within `radius` of (x, y).
     int dugNear(float x, float y, float radius) {

@@ -30,7 +30,7 @@ class OreTally : public testing_support::GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        start();
+        startDig();
         bus().get<drill::ExtractedResourcesAnalyticsSignal>().addListener(
             [this](std::int32_t total) { totals.push_back(total); });
     }
@@ -171,6 +171,8 @@ TEST_F(OreTally, ConfirmingEarlyFinishesTheTallyBeforeTheRestartAndCountsEachPri
         player().oreRewards.clear();
         totals.clear();
         mine({1, 1, 1, 1});
+        // The tutorial's money, which the restart's entry of tap-to-play gives again.
+        player().wallet.SetMoney(20);
         const float moneyBefore = player().wallet.CurrentMoney();
         std::vector<float> atRestart;
         std::size_t totalsAtRestart = 0;

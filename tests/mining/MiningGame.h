@@ -26,7 +26,7 @@ class MiningGame : public testing_support::GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        start();
+        startDig();
         for (Mineable* m : game().mineables) engine().scene().destroyImmediate(m->gameObject());
         game().mineables.clear();
         game().minedOre = std::vector<std::int32_t>(session->config().mineables.size(), 0);

@@ -23,6 +23,8 @@ TEST_F(MoneyLabel, FollowsEveryWalletChangeInPlainDigitsAndShowsTheLoadedAmountA
     wallet.SetCurrentMoney(99.5f);
     EXPECT_EQ(label(), "99.5");
     wallet.SetMoney(2345);
+    // Past the tutorial, which would give the next start its own money.
+    drill::Bootstrap::Instance()->PlayerData()->tutorialCompleted = true;
     drill::Bootstrap::Instance()->SaveGame();
 
     relaunch();

@@ -27,11 +27,12 @@ protected:
 
 TEST_F(OreDig, TheRouteMinesTheOreItPassesAndTheBlastEndsTheDig) {
     start();
-    // What the launch does for a player past the tutorial: the dig state begins.
+    // A player past the tutorial, whose countdown starts with the dig: the first jump is under
+    // way, and the dig begins when it lands.
     Bootstrap& bootstrap = *Bootstrap::Instance();
     bootstrap.PlayerData()->tutorialCompleted = true;
-    game().minedOre = std::vector<std::int32_t>(session->config().mineables.size(), 0);
-    bootstrap.ChangeGameState(GameStateID::Game);
+    for (int i = 0; i < 600 && !inState(GameStateID::Game); ++i) frames(1);
+    ASSERT_TRUE(inState(GameStateID::Game));
 
     auto player = makeScenarioPlayer(
         *session, ScenarioScript::load(std::string(DRILL_SOURCE_DIR) + "/scenarios/dig_ore.txt"));

@@ -23,6 +23,10 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         start();
+        // A returning player: tap-to-play waits for the tap and keeps the wallet as it is.
+        player().tutorialDrawStepComplete = true;
+        player().tutorialUpgradeStepComplete = true;
+        player().tutorialCompleted = true;
         player().wallet.OnMoneyChange.add([this] { ++walletChanges; });
         drill::Bootstrap::Instance()->SaveEvent.add([this] { ++saves; });
     }

@@ -55,6 +55,19 @@ protected:
         session->start();
         frames(2);  // start-up runs in the first frame; the per-tick lists fill at its end
     }
+    // Starts the game and lets the drill land in the ground: on a fresh record the first dig
+    // begins without a tap, with the jump.
+    void startDig() {
+        start();
+        for (int i = 0; i < 600 && !inState(drill::GameStateID::Game); ++i) frames(1);
+        ASSERT_TRUE(inState(drill::GameStateID::Game)) << "the first dig did not begin";
+        frames(2);  // the landed drill digs its first hole
+    }
+    bool inState(drill::GameStateID id) {
+        auto* bootstrap = drill::Bootstrap::Instance();
+        return bootstrap && bootstrap->HasCurrentState() &&
+               bootstrap->GetCurrentGamestateID() == id;
+    }
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine().runFrame();
     }

@@ -1,0 +1,244 @@
+#include "app/FlowScene.h"
+
+#include <memory>
+#include <string>
+
+#include "app/SceneBuilding.h"
+#include "app/SceneLayout.h"
+#include "data/records/UpgradeType.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
+#include "flow/DepthSystem.h"
+#include "flow/DepthUI.h"
+#include "flow/Finish.h"
+#include "flow/FinishSystem.h"
+#include "flow/FinishUI.h"
+#include "flow/GameRestartSystem.h"
+#include "flow/TapToPlaySystem.h"
+#include "flow/TapToPlayUI.h"
+#include "flow/UpgradeButton.h"
+#include "flow/UpgradesSystem.h"
+#include "flow/UpgradesUI.h"
+
+namespace drill {
+
+namespace {
+
+using engine::GameObject;
+using engine::Rect;
+using engine::Scene;
+
+Rect rectOf(const ScreenRect& r) {
+    return {r.x, r.y, r.width, r.height};
+}
+
+glm::vec4 opaque(glm::vec3 c) {
+    return glm::vec4(c, 1.0f);
+}
+
+// A screen object under the canvas with its content panel, the first child.
+template <class T>
+T& screenObject(Scene& scene, const char* name, GameObject*& panel) {
+    GameObject& o = scene.createObject(name, &scene::canvas(scene));
+    auto& whole = o.addComponent<engine::Widget>();
+    whole.stretch = true;
+    whole.raycastTarget = false;
+    panel = &scene.createObject("Panel", &o);
+    T& screen = o.addComponent<T>();
+    return screen;
+}
+
+engine::Image& image(GameObject& o, Rect r, const std::string& sprite, glm::vec4 color,
+                     bool takesClicks = false) {
+    auto& i = o.addComponent<engine::Image>(r);
+    i.sprite = sprite;
+    i.color = color;
+    i.raycastTarget = takesClicks;
+    return i;
+}
+
+engine::Text& label(Scene& scene, const char* name, GameObject& parent, Rect r,
+                    const std::string& text, float size, glm::vec4 color) {
+    auto& t = scene.createObject(name, &parent).addComponent<engine::Text>(r, text);
+    t.fontSize = size;
+    t.color = color;
+    return t;
+}
+
+engine::Button& button(Scene& scene, const char* name, GameObject& parent, Rect r,
+                       glm::vec4 color) {
+    GameObject& o = scene.createObject(name, &parent);
+    auto& b = o.addComponent<engine::Button>(r);
+    // Drawn by its image, which covers the same rectangle; the button stays the children's frame.
+    image(o, r, "button", color);
+    return b;
+}
+
+void buildFinishLine(Scene& scene, const SceneLayout& layout) {
+    const auto& f = layout.flow;
+    GameObject& o = scene.createObject("Finish");
+    o.transform().setPosition({0, f.finishLineY, 0});
+    const glm::vec3 size(layout.ground.width, f.finishLineThickness, 2.0f);
+    o.addComponent<engine::BoxCollider>(size).setTrigger(true);
+    o.addComponent<Finish>();
+    scene::meshObject(
+        scene, "Line", &o,
+        std::make_shared<engine::Mesh>(engine::Mesh::box("Finish Line", {size.x, size.y, 0.05f})),
+        scene::flat("Finish Line", opaque(f.finishLineColor)))
+        .transform()
+        .setLocalPosition({0, 0, -0.1f});
+}
+
+void buildTapToPlayUI(Scene& scene, const SceneLayout& layout) {
+    GameObject* panel = nullptr;
+    auto& screen = screenObject<TapToPlayUI>(scene, "TapToPlayUI", panel);
+    auto& whole = panel->addComponent<engine::Widget>();
+    whole.stretch = true;
+    whole.raycastTarget = false;
+    GameObject& tap = scene.createObject("Tap", panel);
+    auto& area = tap.addComponent<engine::Button>();
+    area.stretch = true;
+    image(tap, {}, "", glm::vec4(0.0f)).stretch = true;  // invisible: the whole screen is the tap
+    screen.tapArea = &area;
+    label(scene, "Label", *panel, rectOf(layout.flow.tapLabel), "TAP TO PLAY", 72.0f,
+          opaque(layout.flow.textColor));
+}
+
+void buildUpgradesUI(Scene& scene, const SceneLayout& layout) {
+    const auto& f = layout.flow;
+    GameObject* panel = nullptr;
+    auto& screen = screenObject<UpgradesUI>(scene, "UpgradesUI", panel);
+    image(*panel, rectOf(f.upgradesPanel), "panel", glm::vec4(f.panelColor, 0.92f), true);
+
+    const float gap = f.upgradeButtonGap;
+    const float w = (f.upgradesPanel.width - 4 * gap) / 3;
+    const float h = f.upgradesPanel.height - 2 * gap;
+    const glm::vec4 text = opaque(f.textColor);
+    struct Kind {
+        UpgradeType type;
+        const char* name;
+        const char* icon;
+        const char* title;
+    };
+    const Kind kinds[] = {
+        {UpgradeType::Lifetime, "Lifetime", "upgrade_lifetime", "TIME"},
+        {UpgradeType::Mining, "Mining", "upgrade_mining", "POWER"},
+        {UpgradeType::ExplosionRadius, "ExplosionRadius", "upgrade_explosion_radius", "BLAST"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const Kind& k = kinds[i];
+        engine::Button& b =
+            button(scene, k.name, *panel, {gap + i * (w + gap), gap, w, h}, opaque(f.buttonColor));
+        GameObject& o = b.gameObject();
+        label(scene, "Title", o, {0, h * 0.04f, w, h * 0.14f}, k.title, 40.0f, text);
+        GameObject& icon = scene.createObject("Icon", &o);
+        image(icon, {w * 0.3f, h * 0.2f, w * 0.4f, w * 0.4f}, k.icon, glm::vec4(1.0f));
+        engine::Text& value =
+            label(scene, "Value", o, {0, h * 0.2f + w * 0.42f, w, h * 0.14f}, "", 44.0f, text);
+        GameObject& money = scene.createObject("MoneyIcon", &o);
+        engine::Image& moneyIcon =
+            image(money, {w * 0.1f, h * 0.8f, h * 0.14f, h * 0.14f}, "money", glm::vec4(1.0f));
+        engine::Text& price = label(
+            scene, "Price", o, {w * 0.1f + h * 0.14f, h * 0.78f, w * 0.8f - h * 0.14f, h * 0.18f},
+            "", 48.0f, text);
+
+        auto& upgrade = o.addComponent<UpgradeButton>();
+        upgrade.parts.type = k.type;
+        upgrade.parts.button = &b;
+        upgrade.parts.enabledMoneySprite = {"money", glm::vec4(1.0f)};
+        upgrade.parts.disabledMoneySprite = {"money", opaque(f.disabledMoneyColor)};
+        upgrade.parts.moneyIcon = &moneyIcon;
+        upgrade.parts.priceText = &price;
+        screen.upgradeButtons[k.type] = &upgrade;
+        screen.upgradeTexts[k.type] = &value;
+    }
+    // The finger of the tutorial's upgrade step points at the first button.
+    GameObject& finger = scene.createObject("TutorialFinger", panel);
+    image(finger, {gap + w * 0.55f, h * 0.55f, 160, 160}, "finger", glm::vec4(1.0f));
+    finger.setActive(false);
+    screen.tutorialFinger = &finger;
+}
+
+void buildFinishUI(Scene& scene, const SceneLayout& layout) {
+    const auto& f = layout.flow;
+    GameObject* panel = nullptr;
+    auto& screen = screenObject<FinishUI>(scene, "FinishUI", panel);
+    const Rect r = rectOf(f.finishPanel);
+    image(*panel, r, "panel", glm::vec4(f.panelColor, 0.95f), true);
+    label(scene, "Title", *panel, {0, r.height * 0.12f, r.width, r.height * 0.25f}, "FINISH!",
+          96.0f, opaque(f.textColor));
+    engine::Button& next = button(
+        scene, "Next", *panel, {r.width * 0.2f, r.height * 0.6f, r.width * 0.6f, r.height * 0.26f},
+        opaque(f.buttonColor));
+    label(scene, "Label", next.gameObject(), {0, 0, r.width * 0.6f, r.height * 0.26f}, "NEXT",
+          64.0f, opaque(f.textColor));
+    screen.nextButton = &next;
+}
+
+void buildDepthUI(Scene& scene, const SceneLayout& layout) {
+    const auto& f = layout.flow;
+    GameObject* panel = nullptr;
+    auto& screen = screenObject<DepthUI>(scene, "DepthUI", panel);
+    auto& whole = panel->addComponent<engine::Widget>();
+    whole.stretch = true;
+    whole.raycastTarget = false;
+    screen.shouldOpenWithState = true;
+    screen.statesToOpenWith = {GameStateID::Game};
+
+    const Rect r = rectOf(f.depthBar);
+    GameObject& bar = scene.createObject("Bar", panel);
+    image(bar, r, "bar", glm::vec4(0.0f, 0.0f, 0.0f, 0.45f));
+    GameObject& fill = scene.createObject("Fill", &bar);
+    engine::Image& fillImage = image(fill, {}, "bar", opaque(f.buttonColor));
+    fillImage.stretch = true;
+    fillImage.fillDirection = engine::FillDirection::TopToBottom;
+    fillImage.setFillAmount(0.0f);
+    // The icon is centred on the bar's top at zero depth and on its bottom at full depth.
+    const float icon = r.width * 1.6f;
+    GameObject& iconObject = scene.createObject("DrillIcon", &bar);
+    engine::Image& iconImage =
+        image(iconObject, {(r.width - icon) / 2, -icon / 2, icon, icon}, "drill", glm::vec4(1.0f));
+    GameObject& end = scene.createObject("DrillIconEnd", &bar);
+    auto& endPoint = end.addComponent<engine::Widget>(
+        Rect{(r.width - icon) / 2, r.height - icon / 2, icon, icon});
+    endPoint.raycastTarget = false;
+    engine::Text& text =
+        label(scene, "Depth", *panel, rectOf(f.depthText), "0", 64.0f, opaque(f.textColor));
+    text.alignment = engine::TextAlign::Left;
+
+    screen.depthText = &text;
+    screen.depthBarFill = &fillImage;
+    screen.depthBarDrillIcon = &iconImage;
+    screen.drillIconEndPoint = &endPoint;
+}
+
+}  // namespace
+
+void buildFlowScene(Scene& scene, const SceneLayout& layout) {
+    buildFinishLine(scene, layout);
+    // Canvas order is drawing order: later screens lie on top and take the click first.
+    buildTapToPlayUI(scene, layout);
+    buildUpgradesUI(scene, layout);
+    buildDepthUI(scene, layout);
+    buildFinishUI(scene, layout);
+}
+
+void addUpgradeAndLaunchSystems(Scene& scene, GameObject& state, const SceneLayout& layout) {
+    scene::addSystem<UpgradesSystem>(scene, state, "UpgradesSystem");
+    scene::addSystem<TapToPlaySystem>(scene, state, "TapToPlaySystem").firstDigPoints = {
+        layout.flow.firstDigPoint};
+}
+
+void addDigEndSystems(Scene& scene, GameObject& state) {
+    scene::addSystem<FinishSystem>(scene, state, "FinishSystem");
+    scene::addSystem<DepthSystem>(scene, state, "DepthSystem");
+}
+
+void addRestartSystem(Scene& scene, GameObject& state) {
+    scene::addSystem<GameRestartSystem>(scene, state, "GameRestartSystem");
+}
+
+}  // namespace drill

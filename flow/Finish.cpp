@@ -1,0 +1,17 @@
+#include "flow/Finish.h"
+
+#include "data/signals/ProjectSignals.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Physics.h"
+#include "engine/signals/SignalBus.h"
+#include "ground/Drill.h"
+
+namespace drill {
+
+void Finish::onTriggerEnter(engine::Collider& other) {
+    if (!other.gameObject().getComponentInParent<Drill>()) return;
+    engine::SignalBus::of(engine()).get<FinishReachedSignal>().dispatch();
+}
+
+}  // namespace drill

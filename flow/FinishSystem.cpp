@@ -1,0 +1,44 @@
+#include "flow/FinishSystem.h"
+
+#include "data/records/GameData.h"
+#include "data/signals/ProjectSignals.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/signals/SignalBus.h"
+#include "framework/UIScreen.h"
+
+namespace drill {
+
+void FinishSystem::OnInit() {
+    if (engine::GameObject* o = scene().find(kOreCostScreenPath))
+        oreCostUI = o->getComponent<UIScreen>();
+    if (!oreCostUI)
+        engine().log().warning(
+            std::string("FinishSystem: no screen at '") + kOreCostScreenPath +
+            "'; the finish screen's button closes it and starts the tally without its screen");
+    engine::SignalBus::of(engine()).get<FinishReachedSignal>().addListener(
+        this, &FinishSystem::OnFinishReached);
+    nextListener_ = screen->NextButtonClicked.add([this] { OpenOreCostCountScreen(); });
+}
+
+void FinishSystem::onDestroy() {
+    GameSystem::onDestroy();
+    if (screen && nextListener_) screen->NextButtonClicked.remove(nextListener_);
+    nextListener_ = 0;
+}
+
+void FinishSystem::OnFinishReached() {
+    if (!game->finishReached) engine().log().info("The drill reached the finish line");
+    game->finishReached = true;
+    screen->Open();
+}
+
+void FinishSystem::OpenOreCostCountScreen() {
+    screen->Close();
+    if (oreCostUI && oreCostUI->alive()) oreCostUI->Open();
+    engine::SignalBus::of(engine()).get<LaunchOreCostScreenSignal>().dispatch();
+}
+
+}  // namespace drill

@@ -1,0 +1,24 @@
+#pragma once
+// The screen shown when the drill reaches the finish line; its button moves on to the tally.
+
+#include "engine/core/Event.h"
+#include "framework/UIScreen.h"
+
+namespace engine {
+class Button;
+}  // namespace engine
+
+namespace drill {
+
+class FinishUI : public UIScreen {
+public:
+    // Set by the scene builder.
+    engine::Button* nextButton = nullptr;
+
+    engine::Event<> NextButtonClicked;
+
+    void Subscribe() override;
+    void SendNextButtonClickEvent();
+};
+
+}  // namespace drill

@@ -1,0 +1,11 @@
+#include "flow/TapToPlayUI.h"
+
+#include "engine/ui/Button.h"
+
+namespace drill {
+
+void TapToPlayUI::Subscribe() {
+    if (tapArea) tapArea->onClick.add([this] { OnTap.raise(); });
+}
+
+}  // namespace drill

@@ -1,0 +1,41 @@
+#pragma once
+// Between digs the player buys drill upgrades: each kind has a table of levels, and buying the
+// next level pays its price and sets the matching drill statistic to its value. The screen shows
+// the next level of each kind and is refreshed on every change of the wallet. During the
+// tutorial the system also shows the finger hint and gives the player the money to buy with.
+
+#include <cstdint>
+
+#include "data/records/UpgradeType.h"
+#include "engine/core/Event.h"
+#include "flow/UpgradesUI.h"
+#include "framework/GameSystemWithScreen.h"
+
+namespace drill {
+
+class UpgradesSystem : public GameSystemWithScreen<UpgradesUI> {
+public:
+    // What the wallet is set to on every entry while the tutorial runs.
+    static constexpr float kTutorialMoney = 20.0f;
+
+    void OnInit() override;
+    void OnStateEnter() override;
+
+    void Upgrade(UpgradeType type);
+    void UpdateScreen();
+    void DisableTutorialFinger(UpgradeType type, std::int32_t level);
+
+    void onDestroy() override;
+
+private:
+    void LoadUpgrades();
+    void UpdateDrillStats();
+    void UpdateDrillModel();
+    // The owned level of a kind; -1 when the record holds none (or less than -1).
+    std::int32_t LevelOf(UpgradeType type) const;
+
+    engine::ListenerId clickListener_ = 0;
+    engine::ListenerId moneyListener_ = 0;
+};
+
+}  // namespace drill

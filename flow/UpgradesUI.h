@@ -1,0 +1,45 @@
+#pragma once
+// The upgrades screen: per upgrade kind a buy button with the next level's price and a label
+// with the next level's value, plus the finger hint of the tutorial's upgrade step.
+
+#include <map>
+
+#include "data/records/UpgradeType.h"
+#include "engine/core/Event.h"
+#include "framework/UIScreen.h"
+
+namespace engine {
+class GameObject;
+class Text;
+}  // namespace engine
+
+namespace drill {
+
+class UpgradeButton;
+
+class UpgradesUI : public UIScreen {
+public:
+    // Set by the scene builder.
+    std::map<UpgradeType, UpgradeButton*> upgradeButtons;
+    std::map<UpgradeType, engine::Text*> upgradeTexts;
+    engine::GameObject* tutorialFinger = nullptr;
+
+    engine::GameObject* TutorialFinger() const { return tutorialFinger; }
+
+    engine::Event<UpgradeType> OnUpgradeButtonClick;
+
+    void Subscribe() override;
+    void InvokeUpgradeButtonClick(UpgradeType type);
+
+    void UpdatePrice(UpgradeType type, float price);
+    void UpdateUpgradeTextValue(UpgradeType type, float value);
+    void SetUpgradeTextMaxState(UpgradeType type);
+    void UpdateButtonState(UpgradeType type, bool enoughMoney);
+    void SetButtonToMaxLevelState(UpgradeType type);
+
+private:
+    UpgradeButton* ButtonOf(UpgradeType type) const;
+    engine::Text* TextOf(UpgradeType type) const;
+};
+
+}  // namespace drill
