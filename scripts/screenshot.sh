@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Plays a dig through the ore in an off-screen window (no display needed) and writes the
+# Plays the route scenario in an off-screen window (no display needed) and writes the
 # README's screenshot. Usage: bash scripts/screenshot.sh [OUT.png]   (builds first if needed)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +12,6 @@ fi
 mkdir -p "$(dirname "$out")"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
-SDL_VIDEODRIVER=offscreen ./build/drill --scenario scenarios/dig_ore.txt --screenshot "$out" \
-    --seconds 3.2 --size 540x960 --data-dir "$data"
+SDL_VIDEODRIVER=offscreen ./build/drill --scenario scenarios/dig_route.txt --screenshot "$out" \
+    --seconds 5.4 --size 540x960 --data-dir "$data"
 echo "wrote $out"

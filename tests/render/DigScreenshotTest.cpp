@@ -1,6 +1,8 @@
 // What a player sees of the ground: the first dig's scene, and a drawn route with the tunnel
 // dug behind the drill.
 
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -35,18 +37,12 @@ TEST_F(DigScreenshot, TheFirstDigShowsSkyGrassEarthAndTheDrill) {
 }
 
 TEST_F(DigScreenshot, ADrawnRouteShowsTheTunnelBehindTheDrill) {
-    const char* route = R"(
-wait 0.3
-press world 0 -1
-move world 0 -2.5 over 0.4
-move world 1.5 -4 over 0.4
-move world 1.5 -5.5 over 0.3
-move world -1 -7 over 0.5
-move world -1.5 -9 over 0.4
-wait 1.2
-)";
+    // The route scenario the README's commands play: it waits for the drill to land first.
+    std::ifstream file(std::string(DRILL_SOURCE_DIR) + "/scenarios/dig_route.txt");
+    const std::string route((std::istreambuf_iterator<char>(file)), {});
+    ASSERT_FALSE(route.empty());
     std::vector<glm::vec3> passed;
-    const Picture shot = shoot("dig_route", route, 4.5, [&] { passed.push_back(drillPosition()); });
+    const Picture shot = shoot("dig_route", route, 5.4, [&] { passed.push_back(drillPosition()); });
     ASSERT_FALSE(shot.rgb.empty());
     ASSERT_GT(passed.size(), 60u);
     const glm::vec3 last = passed.back();
@@ -56,8 +52,9 @@ wait 1.2
     int checked = 0;
     for (std::size_t i = 0; i + 30 < passed.size(); i += 10) {
         const glm::vec3 p = passed[i];
-        // Away from the drill's body and from the surface, where the tunnel opens to the sky.
-        if (glm::length(p - last) < 1.2f || p.y > -1.8f) continue;
+        // Away from the drill (its body and the timer beside it) and from the surface, where the
+        // tunnel opens to the sky.
+        if (glm::length(p - last) < 2.0f || p.y > -1.8f) continue;
         // A box well inside the tunnel, whose middle the trail of path points crosses.
         const glm::vec2 at = onScreen({p.x, p.y, groundZ()});
         const int box = static_cast<int>(0.3f * pixelsPerUnit);
