@@ -21,6 +21,7 @@ float hash(vec2 p) {
 const char* const kGroundFragment = R"(
 in vec3 vWorld;
 in vec3 vLocal;
+in vec4 vColor;
 uniform sampler2D uEarth;
 uniform mat4 uModel;
 uniform vec3 uCamera;
@@ -38,10 +39,9 @@ const float kDepthFade = 60.0;
 // The marks between vertices: four filtered taps half a vertex apart (a tent over the
 // neighbours), so the edge of a mark is a smooth curve, not the grid's steps.
 vec4 marks(vec2 local) {
+    // Most of the ground is untouched, which the triangle's own vertex colours already tell.
+    if (min(vColor.r, vColor.g) > 0.999) return vec4(1.0);
     vec2 uv = vertexColorMapUv(local);
-    // Most of the ground is untouched: one tap tells, and the other three are skipped.
-    vec4 centre = texture(uVertexColorMap, uv);
-    if (min(centre.r, centre.g) > 0.999) return centre;
     vec2 d = 0.5 / vec2(textureSize(uVertexColorMap, 0));
     return 0.25 * (texture(uVertexColorMap, uv + vec2(-d.x, -d.y)) +
                    texture(uVertexColorMap, uv + vec2(d.x, -d.y)) +
@@ -89,22 +89,25 @@ void main() {
 
     // Marks: red 0 is the drawn path, green 0 the dug tunnel; alpha carries nothing.
     vec4 m = marks(vLocal.xy);
-    float path = inside(m.r);
-    float tunnel = inside(m.g);
-    // Ground next to the tunnel lies in the cavity's shadow.
-    float shadow = 1.0 - smoothstep(0.5, 0.95, m.g);
-    c *= 1.0 - 0.4 * shadow;
-    float pulse = 0.5 + 0.5 * sin(uTime * 4.0 - p.y * 1.5 - p.x * 0.7);
-    vec3 pathColor = mix(vec3(1.0, 0.80, 0.36), vec3(1.0, 0.93, 0.62), pulse * 0.6);
-    // The path's rim: orange where the filtered mark is near its edge.
-    float rim = smoothstep(0.1, 0.45, m.r);
-    c = mix(c, mix(pathColor, vec3(0.96, 0.50, 0.14), rim * 0.85), path);
-    vec3 cavity = mix(vec3(0.16, 0.10, 0.075), vec3(0.06, 0.04, 0.035), depth);
-    cavity *= 0.7 + 0.6 * detail.a;
-    // The cavity darkens toward its walls, as if lit from its open middle.
-    float wall = smoothstep(0.05, 0.45, m.g);
-    cavity = mix(cavity, vec3(0.045, 0.028, 0.022), wall * 0.75);
-    c = mix(c, cavity, tunnel);
+    if (min(m.r, m.g) < 0.999) {
+        float path = inside(m.r);
+        float tunnel = inside(m.g);
+        // Ground next to the tunnel lies in the cavity's shadow. It ends where the filtered
+        // marks of untouched triangles begin (0.75), so no triangle's edge shows.
+        float shadow = 1.0 - smoothstep(0.5, 0.75, m.g);
+        c *= 1.0 - 0.4 * shadow;
+        float pulse = 0.5 + 0.5 * sin(uTime * 4.0 - p.y * 1.5 - p.x * 0.7);
+        vec3 pathColor = mix(vec3(1.0, 0.80, 0.36), vec3(1.0, 0.93, 0.62), pulse * 0.6);
+        // The path's rim: orange where the filtered mark is near its edge.
+        float rim = smoothstep(0.1, 0.45, m.r);
+        c = mix(c, mix(pathColor, vec3(0.96, 0.50, 0.14), rim * 0.85), path);
+        vec3 cavity = mix(vec3(0.16, 0.10, 0.075), vec3(0.06, 0.04, 0.035), depth);
+        cavity *= 0.7 + 0.6 * detail.a;
+        // The cavity darkens toward its walls, as if lit from its open middle.
+        float wall = smoothstep(0.05, 0.45, m.g);
+        cavity = mix(cavity, vec3(0.045, 0.028, 0.022), wall * 0.75);
+        c = mix(c, cavity, tunnel);
+    }
 
     // A section is flat: its normal is its object's z axis, turned toward the eye.
     vec3 n = normalize(mat3(uModel)[2]);
