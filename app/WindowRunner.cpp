@@ -20,7 +20,7 @@ int runWindow(const AppOptions& options, const HeadlessRun& run) {
     }
     GameSession session(options);
     // Icons are drawn only where they are seen (about 50 ms of start-up).
-    icons::addGameIcons(engine::SpriteSheet::of(session.engine()));
+    icons::addGameIcons(engine::SpriteSheet::of(session.engine()), session.config());
     engine::WindowOptions window;
     window.title = "Drill";
     window.icon = windowIcon();

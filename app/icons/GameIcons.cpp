@@ -304,7 +304,8 @@ void diamond(IconCanvas& c) {
 
 }  // namespace
 
-void addGameIcons(engine::SpriteSheet& sheet, int size) {
+void addGameIcons(engine::SpriteSheet& sheet, int size,
+                  const std::map<std::string, glm::vec3>& oreColors) {
     const std::pair<const char*, std::function<void(IconCanvas&)>> icons[] = {
         {"money", money},
         {"drill", drill},
@@ -333,8 +334,24 @@ void addGameIcons(engine::SpriteSheet& sheet, int size) {
     for (const auto& [name, paint] : icons) {
         IconCanvas canvas(size);
         paint(canvas);
-        sheet.add(name, canvas.pixels());
+        engine::Pixels pixels = canvas.pixels();
+        if (auto kind = oreColors.find(name); kind != oreColors.end()) {
+            // Lifted a little, so that a dark kind (coal) still shows its facets.
+            const glm::vec3 tint = glm::vec3(0.2f) + 0.8f * glm::clamp(kind->second, 0.0f, 1.0f);
+            for (std::size_t i = 0; i < pixels.rgba.size(); i += 4)
+                for (int k = 0; k < 3; ++k)
+                    pixels.rgba[i + k] =
+                        static_cast<std::uint8_t>(std::lround(pixels.rgba[i + k] * tint[k]));
+        }
+        sheet.add(name, std::move(pixels));
     }
+}
+
+void addGameIcons(engine::SpriteSheet& sheet, const GameConfig& config) {
+    std::map<std::string, glm::vec3> colors;
+    for (const MineableTemplate& t : config.mineables)
+        if (!t.Icon.empty()) colors[t.Icon] = t.Color;
+    addGameIcons(sheet, 160, colors);
 }
 
 }  // namespace drill::icons

@@ -34,7 +34,7 @@ void BM_WindowDigFrame(benchmark::State& state) {
     drill::GameSession session(options);
     engine::LogCapture quiet(session.engine().log());
     auto& e = session.engine();
-    drill::icons::addGameIcons(engine::SpriteSheet::of(e));
+    drill::icons::addGameIcons(engine::SpriteSheet::of(e), session.config());
 
     engine::WindowOptions window;
     window.width = static_cast<int>(state.range(0));

@@ -35,7 +35,7 @@ void ScreenshotFixture::SetUp() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (auto problem = engine::Window::displayProblem())
         GTEST_SKIP() << "no OpenGL context can be made here: " << *problem;
-    drill::icons::addGameIcons(engine::SpriteSheet::of(engine()));
+    drill::icons::addGameIcons(engine::SpriteSheet::of(engine()), session->config());
 }
 
 Picture ScreenshotFixture::shoot(const std::string& name, const std::string& script, double seconds,
