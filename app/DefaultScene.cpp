@@ -1,5 +1,9 @@
 #include "app/DefaultScene.h"
 
+#include "app/FeedbackScene.h"
+#include "app/TutorialScene.h"
+#include "flow/tutorial/TutorialNodesLoader.h"
+
 #include <bit>
 #include <memory>
 #include <string>
@@ -251,6 +255,11 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     addSystem<DrillLoadingSystem>(scene, loading, "DrillLoadingSystem").mineDrawCircle =
         drill.MineCircle();
     addSystem<CameraShakeSystem>(scene, loading, "CameraShakeSystem");
+    // Analytics before the tutorial's start, the tutorial before the last loading system.
+    addFeedbackSystems(scene, loading);
+    addTutorialSystems(scene, loading,
+                       context.tutorial ? *context.tutorial : std::vector<TutorialNodeAsset>{},
+                       context.store);
     addSystem<FinalLoadingSystem>(scene, loading, "FinalLoadingSystem");
 
     // Between digs: upgrades, then the launch into the Game state.
@@ -276,6 +285,9 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
 
     // The restart after the tally: last in the Game state, see addRestartSystem.
     addRestartSystem(scene, gameState);
+    // Screens drawn over the others.
+    buildTutorialScreen(scene, layout);
+    buildSettingsScreen(scene, layout);
 }
 
 }  // namespace drill

@@ -4,6 +4,9 @@
 #include "app/SceneLayout.h"
 #include "data/config/DrillJumpingSettingsLoader.h"
 #include "data/config/GameConfigLoader.h"
+#include "engine/analytics/AnalyticsEventSink.h"
+#include "engine/analytics/GeneralAnalytics.h"
+#include "engine/haptics/Haptics.h"
 #include "engine/physics/Physics.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/Looks.h"
@@ -36,7 +39,9 @@ GameSession::GameSession(const AppOptions& options)
     config_ = loadGameConfig((assetsDir_ / "game_config.json").string());
     jumping_ = loadDrillJumpingSettings((assetsDir_ / "drill_jumping.json").string());
     layout_ = loadSceneLayout((assetsDir_ / "default_scene.json").string());
-    store_ = std::make_unique<engine::PreferenceStore>(dataDir(options.dataDir) / "prefs.sqlite");
+    tutorial_ = loadTutorialNodes((assetsDir_ / "tutorial.json").string());
+    const fs::path data = dataDir(options.dataDir);
+    store_ = std::make_unique<engine::PreferenceStore>(data / "prefs.sqlite");
 
     engine::Engine& e = *engine_;
     e.random().seed(options.seed);
@@ -47,12 +52,16 @@ GameSession::GameSession(const AppOptions& options)
     e.addService<engine::ObjectPool>();
     e.addService<engine::UI>(e);
     e.addService<engine::Tweens>();
+    e.addService<engine::Haptics>();
+    e.addService<engine::GeneralAnalytics>(e.log());
+    // One JSON line per analytics event, for designers.
+    e.addService<engine::AnalyticsEventSink>(e.clock(), e.log(), data / "events.jsonl");
     // The game's looks, built by the renderer when a window opens.
     engine::Looks& looks = engine::Looks::of(e);
     addGroundLook(looks);
     addOreLooks(looks);
 
-    SceneContext context{&config_, &jumping_, store_.get(), &layout_};
+    SceneContext context{&config_, &jumping_, store_.get(), &layout_, &tutorial_};
     e.registerScene(0, [context](engine::Scene& scene) { buildDefaultScene(scene, context); });
 }
 

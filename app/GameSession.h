@@ -12,6 +12,7 @@
 #include "data/config/GameConfig.h"
 #include "engine/core/Engine.h"
 #include "engine/storage/PreferenceStore.h"
+#include "flow/tutorial/TutorialNodesLoader.h"
 
 namespace drill {
 
@@ -42,6 +43,7 @@ private:
     GameConfig config_;
     DrillJumpingSettings jumping_;
     SceneLayout layout_;
+    std::vector<TutorialNodeAsset> tutorial_;
     std::unique_ptr<engine::PreferenceStore> store_;
 };
 

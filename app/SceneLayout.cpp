@@ -103,6 +103,23 @@ void readLayout(ConfigReader::Object& o, SceneLayout& l) {
         m.number("rewardFontSize", l.money.rewardFontSize, NumberBound::Positive);
         m.vec3("rewardColor", l.money.rewardColor, 0.0f, 1.0f);
     });
+    o.object("settings", [&](ConfigReader::Object& s) {
+        s.number("buttonSize", l.settings.buttonSize, NumberBound::Positive);
+        s.number("margin", l.settings.margin, NumberBound::NonNegative);
+        s.number("windowWidth", l.settings.windowWidth, NumberBound::Positive);
+        s.number("windowHeight", l.settings.windowHeight, NumberBound::Positive);
+        s.number("hapticSize", l.settings.hapticSize, NumberBound::Positive);
+    });
+    o.object("tutorialHint", [&](ConfigReader::Object& t) {
+        t.string("text", l.tutorialHint.text);
+        t.number("textTop", l.tutorialHint.textTop);
+        t.number("fontSize", l.tutorialHint.fontSize, NumberBound::Positive);
+        t.number("fingerSize", l.tutorialHint.fingerSize, NumberBound::Positive);
+        t.number("fingerTop", l.tutorialHint.fingerTop);
+        t.number("fingerTravel", l.tutorialHint.fingerTravel);
+        t.number("fingerSway", l.tutorialHint.fingerSway, NumberBound::NonNegative);
+        t.number("fingerPeriod", l.tutorialHint.fingerPeriod, NumberBound::Positive);
+    });
     if (l.ground.width / l.ground.cell > 20000.0f || l.ground.depth / l.ground.cell > 20000.0f)
         o.fail("ground", "expected at most 20000 cells a side (cell too small for the size)");
     if (l.ore.right.x < l.ore.left.x)

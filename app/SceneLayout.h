@@ -103,6 +103,24 @@ struct SceneLayout {
         float rewardFontSize = 60.0f;
         glm::vec3 rewardColor{1.0f, 0.9f, 0.3f};
     } money;
+    // Screen pixels at the reference resolution.
+    struct Settings {
+        float buttonSize = 150.0f;   // the settings button, in the top-left corner
+        float margin = 40.0f;        // from the screen's edges
+        float windowWidth = 460.0f;  // the panel under the button
+        float windowHeight = 210.0f;
+        float hapticSize = 150.0f;  // the vibration button in the panel
+    } settings;
+    struct TutorialHint {
+        std::string text = "Draw the drill's path with your finger";
+        float textTop = 450.0f;  // from the top of the screen
+        float fontSize = 60.0f;
+        float fingerSize = 200.0f;  // the finger picture, under the text
+        float fingerTop = 700.0f;
+        float fingerTravel = 260.0f;  // the finger draws a stroke this far down,
+        float fingerSway = 90.0f;     // winding this far to each side,
+        float fingerPeriod = 1.8f;    // in this many seconds, again and again
+    } tutorialHint;
 };
 
 // Throws ConfigError naming the file, the field and what was expected.

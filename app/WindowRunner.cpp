@@ -7,7 +7,9 @@
 #include "app/ScenarioPlayer.h"
 #include "app/WindowIcon.h"
 #include "app/icons/GameIcons.h"
+#include "engine/haptics/Haptics.h"
 #include "engine/render/SpriteSheet.h"
+#include "engine/sdl/Rumble.h"
 #include "engine/sdl/Window.h"
 
 namespace drill {
@@ -21,6 +23,8 @@ int runWindow(const AppOptions& options, const HeadlessRun& run) {
     GameSession session(options);
     // Icons are drawn only where they are seen (about 50 ms of start-up).
     icons::addGameIcons(engine::SpriteSheet::of(session.engine()), session.config());
+    if (auto rumble = engine::openRumble(session.engine().log()))
+        engine::Haptics::of(session.engine()).setDevice(std::move(rumble));
     engine::WindowOptions window;
     window.title = "Drill";
     window.icon = windowIcon();

@@ -1,8 +1,8 @@
 #include "flow/DepthUI.h"
 
 #include "engine/ui/Image.h"
+#include "engine/ui/NumberFormat.h"
 #include "engine/ui/Text.h"
-#include "flow/NumberText.h"
 
 namespace drill {
 
@@ -18,7 +18,7 @@ void DepthUI::Subscribe() {
 }
 
 void DepthUI::SetDepthText(float depth) {
-    if (depthText) depthText->text = GeneralNumber(depth);
+    if (depthText) depthText->text = engine::formatPlain(depth);
 }
 
 void DepthUI::UpdateDepthBarFill(float depth, float maxDepth) {

@@ -3,21 +3,14 @@
 #include "data/records/GameData.h"
 #include "data/signals/ProjectSignals.h"
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Scene.h"
 #include "engine/signals/SignalBus.h"
-#include "framework/UIScreen.h"
+#include "framework/UIManager.h"
+#include "mining/OreCostUI.h"
 
 namespace drill {
 
 void FinishSystem::OnInit() {
-    if (engine::GameObject* o = scene().find(kOreCostScreenPath))
-        oreCostUI = o->getComponent<UIScreen>();
-    if (!oreCostUI)
-        engine().log().warning(
-            std::string("FinishSystem: no screen at '") + kOreCostScreenPath +
-            "'; the finish screen's button closes it and starts the tally without its screen");
     engine::SignalBus::of(engine()).get<FinishReachedSignal>().addListener(
         this, &FinishSystem::OnFinishReached);
     nextListener_ = screen->NextButtonClicked.add([this] { OpenOreCostCountScreen(); });
@@ -37,7 +30,7 @@ void FinishSystem::OnFinishReached() {
 
 void FinishSystem::OpenOreCostCountScreen() {
     screen->Close();
-    if (oreCostUI && oreCostUI->alive()) oreCostUI->Open();
+    UIManager::GetUIScreen<OreCostUI>()->Open();
     engine::SignalBus::of(engine()).get<LaunchOreCostScreenSignal>().dispatch();
 }
 

@@ -8,8 +8,6 @@
 
 namespace drill {
 
-class UIScreen;
-
 class FinishSystem : public GameSystemWithScreen<FinishUI> {
 public:
     void OnInit() override;
@@ -19,12 +17,7 @@ public:
 
     void onDestroy() override;
 
-    // Where the ore tally screen stands; the tally belongs to the mining code, so the screen is
-    // found by its place in the scene rather than by its class.
-    static constexpr const char* kOreCostScreenPath = "Canvas/OreCostUI";
-
 private:
-    UIScreen* oreCostUI = nullptr;
     engine::ListenerId nextListener_ = 0;
 };
 

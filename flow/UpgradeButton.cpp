@@ -2,8 +2,8 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/NumberFormat.h"
 #include "engine/ui/Text.h"
-#include "flow/NumberText.h"
 
 namespace drill {
 
@@ -18,7 +18,7 @@ void UpgradeButton::SendClickEvent() {
 }
 
 void UpgradeButton::SetPrice(float price) {
-    if (parts.priceText) parts.priceText->text = GeneralNumber(price);
+    if (parts.priceText) parts.priceText->text = engine::formatPlain(price);
 }
 
 void UpgradeButton::SetState(bool active) {

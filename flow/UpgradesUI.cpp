@@ -1,7 +1,7 @@
 #include "flow/UpgradesUI.h"
 
+#include "engine/ui/NumberFormat.h"
 #include "engine/ui/Text.h"
-#include "flow/NumberText.h"
 #include "flow/UpgradeButton.h"
 
 namespace drill {
@@ -20,7 +20,7 @@ void UpgradesUI::UpdatePrice(UpgradeType type, float price) {
 }
 
 void UpgradesUI::UpdateUpgradeTextValue(UpgradeType type, float value) {
-    if (engine::Text* t = TextOf(type)) t->text = GeneralNumber(value);
+    if (engine::Text* t = TextOf(type)) t->text = engine::formatPlain(value);
 }
 
 void UpgradesUI::SetUpgradeTextMaxState(UpgradeType type) {

@@ -33,11 +33,10 @@ void DrawSystem::OnUpdate() {
 
 void DrawSystem::ClearOldPath() {
     auto& pool = engine().service<engine::ObjectPool>();
-    auto& points = game->pathPoints;
-    while (!points.empty()) {
-        pool.release(points.front()->gameObject());
-        points.erase(points.begin());
-    }
+    // First to last, as placed; the list is emptied at the end, not one front erase at a time
+    // (a long stroke leaves thousands of points).
+    for (PathPoint* point : game->pathPoints) pool.release(point->gameObject());
+    game->pathPoints.clear();
     MeshDrawer::ClearNonDrilledPaths();
 }
 

@@ -31,11 +31,19 @@ void DrillLifetimeSystem::OnInit() {
 
 void DrillLifetimeSystem::OnStateEnter() {
     remainingTime = lifetimeOf(*game);
+    armed_ = true;
     if (drillLifeTimer) drillLifeTimer->gameObject().setActive(true);
-    if (player->tutorialCompleted) startRoutine(Co_Lifetime());
+    if (player->tutorialCompleted || launchWaiting_) {
+        launchWaiting_ = false;
+        startRoutine(Co_Lifetime());
+    }
 }
 
 void DrillLifetimeSystem::LaunchDrillTimer() {
+    if (!armed_) {
+        launchWaiting_ = true;
+        return;
+    }
     startRoutine(Co_Lifetime());
 }
 
@@ -67,6 +75,8 @@ engine::Routine DrillLifetimeSystem::Co_Lifetime() {
 
 void DrillLifetimeSystem::OnLevelEnd() {
     stopAllRoutines();
+    armed_ = false;
+    launchWaiting_ = false;
     if (!drillLifeTimer) return;
     drillLifeTimer->gameObject().setActive(false);
     if (engine::Image* fill = drillLifeTimer->fillImage) {

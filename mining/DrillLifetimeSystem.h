@@ -32,6 +32,11 @@ private:
     engine::Routine Co_Lifetime();
 
     float remainingTime = 0;
+    // The countdown is armed with the drill's lifetime when the dig's state is entered. The
+    // tutorial's first press can come before that (during the first jump): that launch waits
+    // for the state, instead of exploding a drill with no time set.
+    bool armed_ = false;
+    bool launchWaiting_ = false;
 };
 
 }  // namespace drill

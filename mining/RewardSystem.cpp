@@ -42,9 +42,10 @@ engine::Routine RewardSystem::Co_MoneyAnimation() {
         CounterTweenUtils::DOCounter(*screen->moneyText, from, to,
                                      static_cast<float>(rewards.size()) * kLabelInterval);
     wallet.AddMoney(credit);
-    engine().log().info(fmt::format("Reward: {} credited for {} ore kinds, money {} -> {}",
-                                    wholeReward, rewards.size(), from,
-                                    engine::formatPlain(wallet.CurrentMoney())));
+    if (!rewards.empty())
+        engine().log().info(fmt::format("Reward: {} credited for {} ore kinds, money {} -> {}",
+                                        wholeReward, rewards.size(), from,
+                                        engine::formatPlain(wallet.CurrentMoney())));
     player->oreRewards.clear();
     Bootstrap::Instance()->SaveGame();
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when an include points against the dependency order:
 #   app -> game folders (framework, data, ground, mining, flow, feedback) -> engine -> libraries
-# Game folders meet only through framework/, data/ and the shared types listed below; only engine/sdl may include SDL or GL;
+# Game folders meet only through framework/, data/, the shared types and the screens; only engine/sdl may include SDL or GL;
 # only engine/physics may include Bullet.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -11,8 +11,9 @@ fail() {
     status=1
 }
 
-# The game's shared types: the one header of each that other game folders may include.
-shared='"(ground/(Drill|PathPoint|DrawCircle|MeshDrawer|MineableGround)|mining/(Mineable|ExplosionCollider|CounterTweenUtils))\.h"'
+# What game folders share: the shared types (one header each) and the screens (*UI.h), which
+# systems of other folders open and close.
+shared='"((ground/(Drill|PathPoint|DrawCircle|MeshDrawer|MineableGround)|mining/(Mineable|ExplosionCollider|CounterTweenUtils))|(ground|mining|flow|feedback)/([A-Za-z]+/)?[A-Za-z]+UI)\.h"'
 
 check() {  # check FOLDER PATTERN WHY [ALLOWED]
     local hits
@@ -37,10 +38,10 @@ for f in app framework data ground mining flow feedback; do
     check "$f" '#include [<"](SDL|GL/|GLES|btBulletDynamicsCommon|BulletCollision|BulletDynamics|LinearMath)' \
         "game code goes through the engine"
 done
-for f in engine/core engine/physics engine/render engine/ui engine/tween engine/anim engine/pool engine/signals engine/storage; do
+for f in engine/core engine/physics engine/render engine/ui engine/tween engine/anim engine/pool engine/signals engine/storage engine/haptics engine/analytics; do
     check "$f" '#include [<"](SDL|GL/|GLES)' "only engine/sdl touches the window and GL"
 done
-for f in engine/core engine/render engine/ui engine/tween engine/anim engine/pool engine/signals engine/storage engine/sdl; do
+for f in engine/core engine/render engine/ui engine/tween engine/anim engine/pool engine/signals engine/storage engine/haptics engine/analytics engine/sdl; do
     check "$f" '#include [<"](btBulletDynamicsCommon|BulletCollision|BulletDynamics|LinearMath)' \
         "only engine/physics includes Bullet"
 done

@@ -30,6 +30,11 @@ std::string keepUnreadable(engine::PreferenceStore& store, const std::string& ke
 
 }  // namespace
 
+std::string SaveExtension::KeepUnreadable(engine::PreferenceStore& store, const std::string& key,
+                                          const std::string& text) {
+    return keepUnreadable(store, key, text);
+}
+
 template <class T>
 std::string SaveExtension::toStoredText(const T& value) {
     const std::vector<std::uint8_t> bytes = nlohmann::ordered_json::to_msgpack(value);

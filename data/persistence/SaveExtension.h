@@ -29,6 +29,10 @@ public:
                   engine::Log& log);
 
     static std::string unreadableKeyOf(const std::string& key) { return key + ".unreadable"; }
+    // Keeps an unreadable stored text under unreadableKeyOf(key), or the first numbered key after
+    // it that is free or already holds the same text. Returns the key used; throws StorageError.
+    static std::string KeepUnreadable(engine::PreferenceStore& store, const std::string& key,
+                                      const std::string& text);
 
     // The stored text of a record, and back (nullopt-like failure: throws std::exception with the
     // reason, e.g. "not Base64").

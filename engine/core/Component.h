@@ -9,6 +9,11 @@
 //   fixedUpdate()  every physics step;  update() every frame;  lateUpdate() after all updates
 //   onDisable()    each time it stops being active and enabled
 //   onDestroy()    once, when destroyed (also when its scene is unloaded)
+//
+// The base fixedUpdate/update/lateUpdate do nothing and tell the scene so: a component that
+// does not override one is called once and then left out of that callback's walk, so objects
+// with no per-frame work (path points, markers, colliders) cost nothing per frame. An override
+// must therefore not call the base version.
 
 #include <cstdint>
 #include <memory>
@@ -49,9 +54,9 @@ public:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void fixedUpdate() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    virtual void fixedUpdate() { unusedCallbacks_ |= kFixedUpdateBit; }
+    virtual void update() { unusedCallbacks_ |= kUpdateBit; }
+    virtual void lateUpdate() { unusedCallbacks_ |= kLateUpdateBit; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onApplicationQuit() {}
@@ -84,8 +89,11 @@ private:
     friend class GameObject;
     friend class Scene;
 
+    static constexpr std::uint8_t kFixedUpdateBit = 1, kUpdateBit = 2, kLateUpdateBit = 4;
+
     GameObject* owner_ = nullptr;
     std::uint64_t sequence_ = 0;
+    std::uint8_t unusedCallbacks_ = 0;  // per-frame callbacks found to be the base ones
     bool enabled_ = true;
     bool alive_ = true;
     bool awoken_ = false;

@@ -17,6 +17,12 @@ bool GameObject::activeInHierarchy() const {
     return alive_;
 }
 
+void GameObject::setLayer(int layer) {
+    if (layer_ == layer) return;
+    layer_ = layer;
+    transform_.noteMoved();  // observers filter by layer
+}
+
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
@@ -46,6 +52,7 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     Transform::noteChange();
+    transform_.noteMoved();
     if (worldPositionStays) transform_.setPositionAndRotation(pos, rot);
     scene_->refreshActivation(*this);
 }

@@ -29,7 +29,7 @@ public:
     void setTag(std::string tag) { tag_ = std::move(tag); }
     bool compareTag(const std::string& tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void setLayer(int layer) { layer_ = layer; }
+    void setLayer(int layer);
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const;
@@ -133,6 +133,7 @@ private:
     bool persistent_ = false;
     bool alive_ = true;
     std::uint64_t sequence_ = 0;
+    std::size_t sceneSlot_ = 0;  // index in the scene's object list
     Transform transform_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

@@ -27,6 +27,7 @@ GameObject& Scene::createObject(std::string name, GameObject* parent) {
     auto obj = std::make_unique<GameObject>(*this, std::move(name));
     GameObject& ref = *obj;
     ref.sequence_ = ++nextSequence_;
+    ref.sceneSlot_ = objects_.size();
     objects_.push_back(std::move(obj));
     if (parent) {
         ref.parent_ = parent;
@@ -38,7 +39,7 @@ GameObject& Scene::createObject(std::string name, GameObject* parent) {
 std::vector<GameObject*> Scene::roots() const {
     std::vector<GameObject*> out;
     for (const auto& o : objects_)
-        if (!o->parent_ && o->alive_) out.push_back(o.get());
+        if (o && !o->parent_ && o->alive_) out.push_back(o.get());
     return out;
 }
 
@@ -53,15 +54,43 @@ GameObject* Scene::find(const std::string& path) const {
     return nullptr;
 }
 
+void Scene::noteMoved(Transform& t) {
+    if (t.movedSlot_ >= 0) return;
+    t.movedSlot_ = static_cast<int>(moved_.size());
+    moved_.push_back(&t);
+}
+
+void Scene::forgetMoved(Transform& t) {
+    if (t.movedSlot_ < 0) return;
+    const auto slot = static_cast<std::size_t>(t.movedSlot_);
+    moved_[slot] = moved_.back();
+    moved_[slot]->movedSlot_ = static_cast<int>(slot);
+    moved_.pop_back();
+    t.movedSlot_ = -1;
+}
+
+std::vector<Transform*> Scene::takeMovedTransforms() {
+    std::vector<Transform*> out;
+    out.swap(moved_);
+    for (Transform* t : out) t->movedSlot_ = -1;
+    return out;
+}
+
 void Scene::registerComponent(Component& c) {
     c.sequence_ = ++nextSequence_;
     if (!orderDirty_) {
         // The newest component goes last among those of its execution order.
-        const auto at = std::upper_bound(
-            ordered_.begin(), ordered_.end(), c.executionOrder(),
-            [](int order, const Component* other) { return order < other->executionOrder(); });
-        ordered_.insert(at, &c);
+        auto insert = [&c](std::vector<Component*>& list) {
+            const auto at = std::upper_bound(
+                list.begin(), list.end(), c.executionOrder(),
+                [](int order, const Component* other) { return order < other->executionOrder(); });
+            list.insert(at, &c);
+        };
+        insert(ordered_);
+        if (!callbackListsDirty_)
+            for (auto& list : callbackLists_) insert(list);
     }
+    unstarted_.push_back(&c);
     wake(c);
 }
 
@@ -132,26 +161,51 @@ const std::vector<Component*>& Scene::ordered() {
     if (orderDirty_) {
         ordered_.clear();
         for (const auto& o : objects_)
-            for (const auto& c : o->components_)
-                if (c->alive_) ordered_.push_back(c.get());
+            if (o)
+                for (const auto& c : o->components_)
+                    if (c->alive_) ordered_.push_back(c.get());
         std::stable_sort(ordered_.begin(), ordered_.end(), [](Component* a, Component* b) {
             const int ea = a->executionOrder(), eb = b->executionOrder();
             if (ea != eb) return ea < eb;
             return a->sequence_ < b->sequence_;
         });
         orderDirty_ = false;
+        callbackListsDirty_ = true;
     }
     return ordered_;
 }
 
+namespace {
+constexpr std::uint8_t kCallbackBits[3] = {1, 2, 4};  // Component's k*UpdateBit, by list
+}
+
+std::vector<Component*>& Scene::callbackList(int index) {
+    const std::vector<Component*>& all = ordered();
+    if (callbackListsDirty_) {
+        for (int i = 0; i < 3; ++i) {
+            callbackLists_[i].clear();
+            for (Component* c : all)
+                if (!(c->unusedCallbacks_ & kCallbackBits[i])) callbackLists_[i].push_back(c);
+        }
+        callbackListsDirty_ = false;
+    }
+    return callbackLists_[index];
+}
+
 void Scene::startPending(
     const std::function<void(Component&, const char*, std::exception_ptr)>& err) {
-    // Components created by a start() also start in this pass.
+    // Components created by a start() also start in this pass, all in callback order.
     for (;;) {
+        std::erase_if(unstarted_, [](const Component* c) { return c->started_ || !c->alive_; });
         std::vector<Component*> todo;
-        for (Component* c : ordered())
-            if (!c->started_ && c->awoken_ && c->isActiveAndEnabled()) todo.push_back(c);
+        for (Component* c : unstarted_)
+            if (c->awoken_ && c->isActiveAndEnabled()) todo.push_back(c);
         if (todo.empty()) return;
+        std::sort(todo.begin(), todo.end(), [](const Component* a, const Component* b) {
+            const int ea = a->executionOrder(), eb = b->executionOrder();
+            if (ea != eb) return ea < eb;
+            return a->sequence_ < b->sequence_;
+        });
         for (Component* c : todo) {
             if (c->started_ || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
@@ -167,11 +221,16 @@ void Scene::startPending(
 void Scene::forEachActive(
     void (Component::*callback)(),
     const std::function<void(Component&, const char*, std::exception_ptr)>& err) {
-    const std::vector<Component*> snapshot = ordered();
-    const char* name = callback == &Component::update        ? "update"
-                       : callback == &Component::lateUpdate  ? "lateUpdate"
-                       : callback == &Component::fixedUpdate ? "fixedUpdate"
-                                                             : "callback";
+    const int index = callback == &Component::fixedUpdate  ? 0
+                      : callback == &Component::update     ? 1
+                      : callback == &Component::lateUpdate ? 2
+                                                           : -1;
+    const char* name = index == 0   ? "fixedUpdate"
+                       : index == 1 ? "update"
+                       : index == 2 ? "lateUpdate"
+                                    : "callback";
+    const std::vector<Component*> snapshot = index >= 0 ? callbackList(index) : ordered();
+    bool dropped = false;
     for (Component* c : snapshot) {
         // Destroyed components stay allocated until flushDestroyed, so the check is safe.
         if (!c->started_ || !c->isActiveAndEnabled()) continue;
@@ -180,13 +239,17 @@ void Scene::forEachActive(
         } catch (...) {
             err(*c, name, std::current_exception());
         }
+        if (index >= 0 && (c->unusedCallbacks_ & kCallbackBits[index])) dropped = true;
     }
+    if (dropped && !callbackListsDirty_)
+        std::erase_if(callbackLists_[index], [index](const Component* c) {
+            return (c->unusedCallbacks_ & kCallbackBits[index]) != 0;
+        });
 }
 
 void Scene::destroy(GameObject& object) {
-    if (!object.alive_) return;
-    if (std::find(pendingDestroy_.begin(), pendingDestroy_.end(), &object) == pendingDestroy_.end())
-        pendingDestroy_.push_back(&object);
+    // A second request is dropped at the end of the frame, when the object is dead already.
+    if (object.alive_) pendingDestroy_.push_back(&object);
 }
 
 void Scene::destroyTree(GameObject& object) {
@@ -212,6 +275,7 @@ void Scene::destroyTree(GameObject& object) {
         c.alive_ = false;
     }
     object.alive_ = false;
+    forgetMoved(object.transform_);
 }
 
 void Scene::destroyImmediate(GameObject& object) {
@@ -220,31 +284,63 @@ void Scene::destroyImmediate(GameObject& object) {
     if (object.parent_) std::erase(object.parent_->children_, &object);
     object.parent_ = nullptr;
     orderDirty_ = true;
-    // Memory is kept until the end of the frame: callers up the stack may still hold pointers.
-    auto keep = [&](GameObject& o, auto&& self) -> void {
-        for (GameObject* c : o.children_) self(*c, self);
-        auto it = std::find_if(objects_.begin(), objects_.end(),
-                               [&](const auto& p) { return p.get() == &o; });
-        if (it != objects_.end()) {
-            graveyard_.push_back(std::move(*it));
-            objects_.erase(it);
-        }
-    };
-    keep(object, keep);
+    bury(object);
+}
+
+// Memory is kept until the end of the frame: callers up the stack may still hold pointers.
+void Scene::bury(GameObject& object) {
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        for (GameObject* c : o->children_) stack.push_back(c);
+        std::unique_ptr<GameObject>& slot = objects_[o->sceneSlot_];
+        if (slot.get() != o) continue;
+        graveyard_.push_back(std::move(slot));
+        ++holes_;
+    }
+}
+
+void Scene::compact() {
+    std::erase(objects_, nullptr);
+    for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneSlot_ = i;
+    holes_ = 0;
 }
 
 void Scene::flushDestroyed() {
     std::vector<GameObject*> pending;
     pending.swap(pendingDestroy_);
-    for (GameObject* o : pending) destroyImmediate(*o);
+    // Like destroyImmediate on each, but every parent drops its destroyed children in one pass.
+    std::vector<GameObject*> parents;
+    for (GameObject* o : pending) {
+        if (!o->alive_) continue;
+        destroyTree(*o);
+        if (o->parent_) parents.push_back(o->parent_);
+        orderDirty_ = true;
+    }
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    for (GameObject* p : parents)
+        std::erase_if(p->children_, [](const GameObject* c) { return !c->alive_; });
+    for (GameObject* o : pending) {
+        if (o->alive_ || objects_[o->sceneSlot_].get() != o) continue;
+        o->parent_ = nullptr;
+        bury(*o);
+    }
+    releaseGraveyard();
+}
+
+void Scene::releaseGraveyard() {
+    std::erase_if(unstarted_, [](const Component* c) { return !c->alive_; });
     graveyard_.clear();
+    if (holes_ > 0 && 2 * holes_ >= objects_.size()) compact();
 }
 
 void Scene::clear(bool keepPersistent) {
     pendingDestroy_.clear();
     for (GameObject* r : roots())
         if (!keepPersistent || !r->persistent_) destroyImmediate(*r);
-    graveyard_.clear();
+    releaseGraveyard();
     pendingAwake_.clear();
 }
 

@@ -89,7 +89,15 @@ public:
     void clear(bool keepPersistent);
     void notifyQuit();
 
-    std::size_t objectCount() const { return objects_.size(); }
+    std::size_t objectCount() const { return objects_.size() - holes_; }
+
+    // ---- for the one observer that mirrors world poses (the physics world) ----
+    // The transforms whose own values changed, or whose object was reparented or given another
+    // layer, since the last call; each listed once, in no particular order. The observer
+    // walks the subtrees of these instead of every object it mirrors.
+    std::vector<Transform*> takeMovedTransforms();
+    bool hasMovedTransforms() const { return !moved_.empty(); }
+    void noteMoved(Transform& t);
 
 private:
     friend class GameObject;
@@ -99,10 +107,14 @@ private:
     void wake(Component& c);
     void refreshActivation(GameObject& root);
     void destroyTree(GameObject& object);
+    void bury(GameObject& object);
+    void compact();
     GameObject& cloneTree(const GameObject& original, GameObject* parent, CloneMap& map,
                           std::vector<std::pair<const Component*, Component*>>& pairs,
                           GameObject** created);
     const std::vector<Component*>& ordered();
+    // The components that may still have work in one per-frame callback, in callback order.
+    std::vector<Component*>& callbackList(int index);
     struct Pose {
         glm::vec3 position;
         glm::quat rotation;
@@ -110,12 +122,26 @@ private:
     GameObject& instantiate(const GameObject& original, GameObject* parent,
                             std::optional<Pose> pose);
 
+    void forgetMoved(Transform& t);
+    // Frees destroyed objects; nothing may point at their components afterwards.
+    void releaseGraveyard();
+
     Engine* engine_;
+    // Before objects_: destroyed objects leave this list as they go.
+    std::vector<Transform*> moved_;
     std::vector<std::unique_ptr<GameObject>> objects_;
+    // Destroyed objects leave a hole (null) in objects_, so a destroy costs no search; the list
+    // is compacted once the holes are half of it.
+    std::size_t holes_ = 0;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> ordered_;
     bool orderDirty_ = true;
+    // Per callback (fixedUpdate, update, lateUpdate): ordered_ less what uses the base one.
+    std::vector<Component*> callbackLists_[3];
+    bool callbackListsDirty_ = true;
+    // Registered and not yet started: what startPending looks at.
+    std::vector<Component*> unstarted_;
     std::vector<Component*> pendingAwake_;
     std::uint64_t nextSequence_ = 0;
     int batch_ = 0;

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 namespace engine {
 
@@ -25,22 +26,30 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-void Transform::setLocalPosition(glm::vec3 p) {
-    localPosition_ = p;
+void Transform::changed() {
     ++version_;
     ++changeCount_;
+    noteMoved();
+}
+
+void Transform::noteMoved() {
+    // A destroyed object's memory lives to the end of the frame; it is never listed again.
+    if (movedSlot_ < 0 && owner_->alive()) owner_->scene().noteMoved(*this);
+}
+
+void Transform::setLocalPosition(glm::vec3 p) {
+    localPosition_ = p;
+    changed();
 }
 
 void Transform::setLocalRotation(glm::quat r) {
     localRotation_ = glm::normalize(r);
-    ++version_;
-    ++changeCount_;
+    changed();
 }
 
 void Transform::setLocalScale(glm::vec3 s) {
     localScale_ = s;
-    ++version_;
-    ++changeCount_;
+    changed();
 }
 
 glm::mat4 Transform::localToWorld() const {

@@ -53,16 +53,22 @@ public:
     // mirrors poses can skip its walk when nothing moved at all.
     static std::uint64_t changeCount() { return changeCount_; }
     static void noteChange() { ++changeCount_; }
+    // Lists this transform with its scene's moved transforms (see Scene::takeMovedTransforms).
+    void noteMoved();
 
     static glm::quat fromEuler(glm::vec3 degrees);
     static glm::vec3 toEuler(glm::quat q);
 
 private:
+    friend class Scene;
+    void changed();
+
     GameObject* owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     std::uint64_t version_ = 0;
+    int movedSlot_ = -1;  // place in the scene's moved list, -1 when not listed
     inline static std::uint64_t changeCount_ = 0;
 };
 

@@ -21,6 +21,16 @@ std::optional<RaycastHit> Physics::raycast(glm::vec3 origin, glm::vec3 direction
     return world_->raycast(origin, direction, maxDistance, layers, hitTriggers);
 }
 
+std::optional<RaycastHit> Physics::raycastWithoutGroundGrid(glm::vec3 origin, glm::vec3 direction,
+                                                            float maxDistance, LayerMask layers,
+                                                            bool hitTriggers) const {
+    return world_->raycastGeneral(origin, direction, maxDistance, layers, hitTriggers);
+}
+
+bool Physics::groundTreeBuilt(const Collider& collider) const {
+    return world_->groundTreeBuilt(collider);
+}
+
 void Physics::physicsStep(float dt) {
     world_->step(dt);
 }

@@ -197,8 +197,26 @@ public:
 
     // Closest hit along the ray within maxDistance on the given layers; triggers are hit too
     // unless hitTriggers is false. direction need not be normalised.
+    //
+    // Mesh colliders with no rigid body above them are ground: a ray along such a mesh's own z
+    // axis (every gameplay ray, cast along +z at an unrotated section) is answered from a grid
+    // over its triangles, with the same collider, point, normal and triangle as a general ray.
+    // Ties: a ray exactly on an edge shared by two triangles at the same distance returns the
+    // lower triangle index; on an exact tie between colliders, ground wins over other colliders
+    // and the ground collider enabled first over later ones.
     std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                       LayerMask layers = kAllLayers, bool hitTriggers = true) const;
+    // The same query without the ground grid, through the physics library's broadphase and
+    // trees alone (building every ground tree first): to check the fast path against, and to
+    // compare their speed.
+    std::optional<RaycastHit> raycastWithoutGroundGrid(glm::vec3 origin, glm::vec3 direction,
+                                                       float maxDistance,
+                                                       LayerMask layers = kAllLayers,
+                                                       bool hitTriggers = true) const;
+    // Whether the physics tree of a ground mesh collider has been built. It is built only when
+    // a rigid body (or a collider moving with one) comes near the ground, or a ray that is not
+    // along the mesh's z axis needs it: on a large ground it is most of the start-up time.
+    bool groundTreeBuilt(const Collider& collider) const;
 
     void physicsStep(float dt) override;
     void sceneUnloaded() override;

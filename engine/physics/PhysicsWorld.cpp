@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Mesh.h"
 
 namespace engine {
@@ -99,6 +100,59 @@ float safeSize(float v) {
     return std::max(std::abs(v), 1e-4f);
 }
 
+// One triangle against the segment from -> to, in the mesh's own space: the test Bullet's mesh
+// ray runs on every triangle it visits, in the same floating-point steps, so the two paths
+// agree on the fraction and the normal. A hit closer than hitFraction updates it.
+bool rayTriangle(const btVector3& from, const btVector3& to, const btVector3& vert0,
+                 const btVector3& vert1, const btVector3& vert2, btScalar& hitFraction,
+                 btVector3& normal) {
+    const btVector3 v10 = vert1 - vert0;
+    const btVector3 v20 = vert2 - vert0;
+    btVector3 triangleNormal = v10.cross(v20);
+    const btScalar dist = vert0.dot(triangleNormal);
+    btScalar distA = triangleNormal.dot(from);
+    distA -= dist;
+    btScalar distB = triangleNormal.dot(to);
+    distB -= dist;
+    if (!(distA * distB < btScalar(0.0))) return false;  // both ends on one side
+    const btScalar projLength = distA - distB;
+    const btScalar distance = distA / projLength;
+    if (!(distance < hitFraction)) return false;
+    btScalar edgeTolerance = triangleNormal.length2();
+    edgeTolerance *= btScalar(-0.0001);
+    btVector3 point;
+    point.setInterpolate3(from, to, distance);
+    const btVector3 v0p = vert0 - point;
+    const btVector3 v1p = vert1 - point;
+    const btVector3 cp0 = v0p.cross(v1p);
+    if (!(cp0.dot(triangleNormal) >= edgeTolerance)) return false;
+    const btVector3 v2p = vert2 - point;
+    const btVector3 cp1 = v1p.cross(v2p);
+    if (!(cp1.dot(triangleNormal) >= edgeTolerance)) return false;
+    const btVector3 cp2 = v2p.cross(v0p);
+    if (!(cp2.dot(triangleNormal) >= edgeTolerance)) return false;
+    triangleNormal.normalize();
+    normal = distA <= btScalar(0.0) ? -triangleNormal : triangleNormal;  // hit from behind
+    hitFraction = distance;
+    return true;
+}
+
+btVector3 btVertex(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+
+// How near (beyond their bounds) a body and the ground must come before the ground's tree is
+// built: well past the distance at which Bullet starts keeping contact points.
+constexpr float kWakeMargin = 0.1f;
+
+bool overlaps(const btVector3& aMin, const btVector3& aMax, const btVector3& bMin,
+              const btVector3& bMax) {
+    const btVector3 m(kWakeMargin, kWakeMargin, kWakeMargin);
+    return aMin.x() <= bMax.x() + m.x() && bMin.x() <= aMax.x() + m.x() &&
+           aMin.y() <= bMax.y() + m.y() && bMin.y() <= aMax.y() + m.y() &&
+           aMin.z() <= bMax.z() + m.z() && bMin.z() <= aMax.z() + m.z();
+}
+
 const char* callbackName(int kind) {
     switch (kind) {
         case 0:
@@ -151,6 +205,10 @@ PhysicsWorld::PhysicsWorld()
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())) {
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+    world_->setForceUpdateAllAabbs(false);
+    // The broadphase tidies a share of its static tree every step (1% by default, so a step
+    // cost the length of the route); one leaf a step keeps that cost flat.
+    broadphase_->m_fupdates = 0;
     world_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
 }
 
@@ -182,16 +240,22 @@ void PhysicsWorld::addCollider(Collider& c) {
     e->meshCollider = dynamic_cast<const MeshCollider*>(&c);
     e->owner = &c.gameObject();
     c.id_ = e->id;
-    colliderList_.push_back(e.get());
+    noteScene(c.scene());
+    ColliderEntry& entry = *e;
     colliders_.emplace(e->id, std::move(e));
-    structureDirty_ = true;
+    if (entry.meshCollider) {
+        meshEntries_.push_back(&entry);
+        groundsDirty_ = true;
+    }
+    queue(entry);
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
     markChanged();
     auto it = colliders_.find(c.id_);
     if (it == colliders_.end()) return;
-    detach(*it->second);
+    ColliderEntry& e = *it->second;
+    detach(e);
     for (auto p = pairs_.begin(); p != pairs_.end();) {
         if (p->second.a == &c || p->second.b == &c) {
             queuePairEvents(p->second, false, {});
@@ -200,7 +264,13 @@ void PhysicsWorld::removeCollider(Collider& c) {
             ++p;
         }
     }
-    std::erase(colliderList_, it->second.get());
+    c.id_ = 0;
+    recount(e);  // counted nowhere once gone
+    unqueue(queuedColliders_, e);
+    if (e.meshCollider) {
+        std::erase(meshEntries_, &e);
+        groundsDirty_ = true;
+    }
     colliders_.erase(it);
     c.id_ = 0;
 }
@@ -219,7 +289,8 @@ void PhysicsWorld::colliderChanged(const Collider& c) {
     auto it = colliders_.find(c.id_);
     if (it == colliders_.end()) return;
     it->second->shapeDirty = true;
-    structureDirty_ = true;  // a trigger flag decides compound membership
+    it->second->attachDirty = true;  // a trigger flag decides compound membership
+    queue(*it->second);
 }
 
 void PhysicsWorld::addBody(Rigidbody& rb) {
@@ -238,9 +309,12 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
     b->body->forceActivationState(DISABLE_DEACTIVATION);
     b->body->setLinearVelocity(toBt(rb.pendingVelocity_));
     b->body->setAngularVelocity(toBt(rb.pendingAngular_));
-    bodyList_.push_back(b.get());
+    noteScene(rb.scene());
+    BodyEntry& entry = *b;
     bodies_.emplace(b->id, std::move(b));
-    structureDirty_ = true;
+    queue(entry);
+    // Colliders below it may move with it now.
+    queueSubtree(rb.gameObject(), true);
 }
 
 void PhysicsWorld::removeBody(Rigidbody& rb) {
@@ -253,25 +327,29 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
         rb.pendingVelocity_ = toGlm(b.body->getLinearVelocity());
         rb.pendingAngular_ = toGlm(b.body->getAngularVelocity());
     }
-    for (auto& [id, e] : colliders_) {
-        if (e->body != &b) continue;
+    const std::vector<ColliderEntry*> members = b.members;
+    for (ColliderEntry* e : members) {
         // Standalone followers leave the world too: the pair filter reads their body.
         removeObject(*e);
-        e->body = nullptr;
+        setBody(*e, nullptr);
         e->inCompound = false;
         e->childIndex = -1;
         e->change = PoseKey::Change::Moved;
+        e->attachDirty = true;  // a body further up may take it
+        if (e->meshCollider) e->shapeDirty = true;
+        queue(*e);
     }
-    std::erase(bodyList_, &b);
+    unqueue(queuedBodies_, b);
     bodies_.erase(it);
     rb.id_ = 0;
-    structureDirty_ = true;
 }
 
 void PhysicsWorld::bodyChanged(const Rigidbody& rb) {
     markChanged();
     auto it = bodies_.find(rb.id_);
-    if (it != bodies_.end()) it->second->rebuild = true;
+    if (it == bodies_.end()) return;
+    it->second->rebuild = true;
+    queue(*it->second);
 }
 
 btRigidBody* PhysicsWorld::bulletBody(const Rigidbody& rb) const {
@@ -296,7 +374,13 @@ btTransform PhysicsWorld::bodyFrame(const BodyEntry& b) const {
 }
 
 void PhysicsWorld::removeObject(ColliderEntry& e) {
-    if (e.object && e.objectInWorld) world_->removeCollisionObject(e.object.get());
+    if (e.object && e.objectInWorld) {
+        if (btBroadphaseProxy* proxy = e.object->getBroadphaseHandle()) {
+            broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
+            broadphase_->destroyProxy(proxy, dispatcher_.get());
+            e.object->setBroadphaseHandle(nullptr);
+        }
+    }
     e.objectInWorld = false;
     e.object.reset();
 }
@@ -307,25 +391,168 @@ void PhysicsWorld::detach(ColliderEntry& e) {
         if (e.shape) e.body->compound->removeChildShape(e.shape);
         std::erase(e.body->children, &e);
         e.body->rebuild = true;
+        queue(*e.body);
     }
     removeObject(e);
-    e.body = nullptr;
+    setBody(e, nullptr);
     e.inCompound = false;
     e.childIndex = -1;
 }
 
-void PhysicsWorld::resolveAttachments() {
-    for (auto& [id, e] : colliders_) {
-        BodyEntry* b = nearestBody(*e->collider);
-        const bool compound = b && !e->collider->isTrigger() && e->meshCollider == nullptr;
-        if (b == e->body && compound == e->inCompound) continue;
-        detach(*e);
-        e->body = b;
-        e->inCompound = compound;
-        if (b) b->rebuild = true;
-        e->change = PoseKey::Change::Moved;
+void PhysicsWorld::setBody(ColliderEntry& e, BodyEntry* b) {
+    if (e.body == b) return;
+    if (e.body) std::erase(e.body->members, &e);
+    e.body = b;
+    if (b) b->members.push_back(&e);
+    if (e.meshCollider) {
+        // Ground and body-borne meshes differ in how their Bullet object is kept.
+        groundsDirty_ = true;
+        e.shapeDirty = true;
+        e.awake = false;
     }
-    structureDirty_ = false;
+}
+
+void PhysicsWorld::resolveAttachment(ColliderEntry& e) {
+    e.attachDirty = false;
+    BodyEntry* b = nearestBody(*e.collider);
+    const bool compound = b && !e.collider->isTrigger() && e.meshCollider == nullptr;
+    if (b == e.body && compound == e.inCompound) return;
+    detach(e);
+    setBody(e, b);
+    e.inCompound = compound;
+    if (b) {
+        b->rebuild = true;
+        queue(*b);
+    }
+    e.change = PoseKey::Change::Moved;
+}
+
+void PhysicsWorld::queue(ColliderEntry& e) {
+    markChanged();
+    if (e.queued) return;
+    e.queued = true;
+    e.queueSlot = queuedColliders_.size();
+    queuedColliders_.push_back(&e);
+}
+
+template <class Entry>
+void PhysicsWorld::unqueue(std::vector<Entry*>& queue, Entry& e) {
+    if (!e.queued) return;
+    // The sync sorts what is queued, so the order here does not matter.
+    queue[e.queueSlot] = queue.back();
+    queue[e.queueSlot]->queueSlot = e.queueSlot;
+    queue.pop_back();
+    e.queued = false;
+}
+
+void PhysicsWorld::queue(BodyEntry& b) {
+    markChanged();
+    if (b.queued) return;
+    b.queued = true;
+    b.queueSlot = queuedBodies_.size();
+    queuedBodies_.push_back(&b);
+}
+
+void PhysicsWorld::queueSubtree(const GameObject& root, bool attach) {
+    std::vector<const GameObject*> stack{&root};
+    while (!stack.empty()) {
+        const GameObject* o = stack.back();
+        stack.pop_back();
+        for (const auto& component : o->components()) {
+            if (const auto* c = dynamic_cast<const Collider*>(component.get())) {
+                if (c->id_ == 0) continue;
+                auto it = colliders_.find(c->id_);
+                if (it == colliders_.end() || it->second->collider != c) continue;
+                if (attach) it->second->attachDirty = true;
+                queue(*it->second);
+            } else if (const auto* rb = dynamic_cast<const Rigidbody*>(component.get())) {
+                if (rb->id_ == 0) continue;
+                auto it = bodies_.find(rb->id_);
+                if (it != bodies_.end() && it->second->rb == rb) queue(*it->second);
+            }
+        }
+        for (const GameObject* child : o->children()) stack.push_back(child);
+    }
+}
+
+void PhysicsWorld::recount(ColliderEntry& e) {
+    const int layer = e.collider->gameObject().layer();
+    const int wanted = e.collider->id_ != 0 && !e.ground() && layer >= 0 && layer < 32 ? layer : -1;
+    if (wanted == e.countedLayer) return;
+    if (e.countedLayer >= 0 && --layerUse_[static_cast<std::size_t>(e.countedLayer)] == 0)
+        occupiedLayers_ &= ~layerBit(e.countedLayer);
+    if (wanted >= 0 && layerUse_[static_cast<std::size_t>(wanted)]++ == 0)
+        occupiedLayers_ |= layerBit(wanted);
+    e.countedLayer = wanted;
+}
+
+const std::vector<PhysicsWorld::ColliderEntry*>& PhysicsWorld::grounds() {
+    if (groundsDirty_) {
+        grounds_.clear();
+        for (ColliderEntry* e : meshEntries_)
+            if (e->ground()) grounds_.push_back(e);
+        std::sort(grounds_.begin(), grounds_.end(),
+                  [](const ColliderEntry* a, const ColliderEntry* b) { return a->id < b->id; });
+        groundsDirty_ = false;
+    }
+    return grounds_;
+}
+
+bool PhysicsWorld::ensureTree(ColliderEntry& e) {
+    if (!e.meshValid || !e.meshData) return false;
+    if (!e.bvh) e.bvh = std::make_unique<btBvhTriangleMeshShape>(e.meshData.get(), true, true);
+    if (sameScale(e.builtScale, glm::vec3(1.0f))) {
+        e.shape = e.bvh.get();
+    } else {
+        if (!e.scaledBvh)
+            e.scaledBvh =
+                std::make_unique<btScaledBvhTriangleMeshShape>(e.bvh.get(), toBt(e.builtScale));
+        e.shape = e.scaledBvh.get();
+    }
+    return true;
+}
+
+void PhysicsWorld::wake(ColliderEntry& e) {
+    if (e.awake || !e.ground()) return;
+    e.awake = true;
+    if (!ensureTree(e)) return;
+    removeObject(e);
+    placeObject(e);
+}
+
+void PhysicsWorld::wakeGroundsNearBodies() {
+    if (bodies_.empty()) return;
+    for (ColliderEntry* g : grounds()) {
+        if (g->awake || !g->meshValid) continue;
+        // The ground's world bounds, from its mesh's bounds.
+        const glm::vec3 lo = g->mesh->boundsMin() * g->builtScale;
+        const glm::vec3 hi = g->mesh->boundsMax() * g->builtScale;
+        btVector3 gMin(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), gMax = -gMin;
+        for (int corner = 0; corner < 8; ++corner) {
+            const btVector3 p =
+                g->pose * btVector3(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y,
+                                    corner & 4 ? hi.z : lo.z);
+            gMin.setMin(p);
+            gMax.setMax(p);
+        }
+        auto near = [&](const btCollisionShape* shape, const btTransform& t) {
+            btVector3 mn, mx;
+            shape->getAabb(t, mn, mx);
+            return overlaps(gMin, gMax, mn, mx);
+        };
+        bool touched = false;
+        for (auto& [id, b] : bodies_) {
+            if (b->inWorld && b->compound->getNumChildShapes() > 0 &&
+                near(b->compound.get(), b->body->getWorldTransform()))
+                touched = true;
+            for (const ColliderEntry* m : b->members)
+                if (m->object && m->objectInWorld && m->shape &&
+                    near(m->shape, m->object->getWorldTransform()))
+                    touched = true;
+            if (touched) break;
+        }
+        if (touched) wake(*g);
+    }
 }
 
 bool PhysicsWorld::buildShape(ColliderEntry& e, glm::vec3 scale) {
@@ -362,6 +589,9 @@ bool PhysicsWorld::buildShape(ColliderEntry& e, glm::vec3 scale) {
         if (mc->mesh_ != e.mesh || !e.mesh || e.mesh->geometryVersion() != e.meshVersion) {
             e.bvh.reset();
             e.meshData.reset();
+            e.meshValid = false;
+            e.gridBuilt = false;
+            e.grid = TriangleGrid();
             e.mesh = mc->mesh_;
             e.meshVersion = e.mesh ? e.mesh->geometryVersion() : 0;
             if (!e.mesh || e.mesh->triangleCount() == 0) return false;
@@ -392,16 +622,17 @@ bool PhysicsWorld::buildShape(ColliderEntry& e, glm::vec3 scale) {
             part.m_vertexType = PHY_FLOAT;
             e.meshData = std::make_unique<btTriangleIndexVertexArray>();
             e.meshData->addIndexedMesh(part, PHY_INTEGER);
-            e.bvh = std::make_unique<btBvhTriangleMeshShape>(e.meshData.get(), true, true);
+            e.meshValid = true;
         }
-        if (!e.bvh) return false;
-        if (sameScale(scale, glm::vec3(1.0f))) {
-            e.shape = e.bvh.get();
-        } else {
-            e.scaledBvh = std::make_unique<btScaledBvhTriangleMeshShape>(e.bvh.get(), toBt(scale));
-            e.shape = e.scaledBvh.get();
+        if (!e.meshValid) return false;
+        if (e.ground() && !e.gridBuilt) {
+            // Built with the collider (start-up), not by the first ray in the middle of play.
+            e.grid.build(e.mesh->vertices(), e.mesh->triangles());
+            e.gridBuilt = true;
         }
-        return true;
+        // Ground keeps no Bullet shape until something needs its tree.
+        if (e.ground() && !e.awake) return true;
+        return ensureTree(e);
     }
     e.shape = e.primitive.get();
     return e.shape != nullptr;
@@ -418,6 +649,7 @@ void PhysicsWorld::syncCollider(ColliderEntry& e) {
             if (e.shape) e.body->compound->removeChildShape(e.shape);
             std::erase(e.body->children, &e);
             e.body->rebuild = true;
+            queue(*e.body);
         }
         removeObject(e);
         buildShape(e, f.scale);
@@ -425,31 +657,47 @@ void PhysicsWorld::syncCollider(ColliderEntry& e) {
     if (e.inCompound) {
         const btTransform body = bodyFrame(*e.body);
         const btTransform rel = body.inverse() * btTransform(toBt(f.rotation), toBt(f.position));
-        if (!sameTransform(rel, e.childTransform)) e.body->rebuild = true;
-        e.childTransform = rel;
-    } else if (e.shape) {
-        const btTransform pose(toBt(f.rotation), toBt(f.position));
-        if (!e.object) {
-            e.object = std::make_unique<btCollisionObject>();
-            e.object->setCollisionShape(e.shape);
-            e.object->setUserIndex(kColliderTag);
-            e.object->setUserPointer(&e);
-            int flags = btCollisionObject::CF_STATIC_OBJECT;
-            if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-            e.object->setCollisionFlags(flags);
-            e.object->forceActivationState(DISABLE_DEACTIVATION);
-            e.object->setWorldTransform(pose);
-            world_->addCollisionObject(e.object.get(), btBroadphaseProxy::DefaultFilter,
-                                       btBroadphaseProxy::AllFilter);
-            e.objectInWorld = true;
-        } else {
-            e.object->setWorldTransform(pose);
-            world_->updateSingleAabb(e.object.get());
+        if (!sameTransform(rel, e.childTransform)) {
+            e.body->rebuild = true;
+            queue(*e.body);
         }
+        e.childTransform = rel;
+    } else {
+        e.pose = btTransform(toBt(f.rotation), toBt(f.position));
+        e.toLocal = e.pose.inverse();
+        if (e.shape) placeObject(e);
     }
     e.key.record(c.gameObject());
     e.change = PoseKey::Change::None;
-    e.needsSync = false;
+}
+
+void PhysicsWorld::placeObject(ColliderEntry& e) {
+    if (!e.object) {
+        e.object = std::make_unique<btCollisionObject>();
+        e.object->setCollisionShape(e.shape);
+        e.object->setUserIndex(kColliderTag);
+        e.object->setUserPointer(&e);
+        int flags = btCollisionObject::CF_STATIC_OBJECT;
+        if (e.collider->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        e.object->setCollisionFlags(flags);
+        // Asleep, so nothing in Bullet's step recomputes its bounds: the sync updates them when
+        // its object moves. Pairs are decided by our filter, not by activity.
+        e.object->forceActivationState(ISLAND_SLEEPING);
+        e.object->setWorldTransform(e.pose);
+        // Only the broadphase knows it, not the world's object list, which Bullet walks whole in
+        // every step: pairs, contacts and rays need nothing more of a static object, and a long
+        // route of path-point triggers would otherwise cost every step its length.
+        btVector3 lo, hi;
+        e.shape->getAabb(e.pose, lo, hi);
+        e.object->setBroadphaseHandle(broadphase_->createProxy(
+            lo, hi, e.shape->getShapeType(), e.object.get(), btBroadphaseProxy::DefaultFilter,
+            btBroadphaseProxy::AllFilter, dispatcher_.get()));
+        world_->updateSingleAabb(e.object.get());  // with the contact margin, as a step adds it
+        e.objectInWorld = true;
+    } else {
+        e.object->setWorldTransform(e.pose);
+        world_->updateSingleAabb(e.object.get());
+    }
 }
 
 void PhysicsWorld::rebuildBody(BodyEntry& b) {
@@ -460,14 +708,17 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
     auto compound = std::make_unique<btCompoundShape>(true, 0);
     b.children.clear();
     const btVector3 com = toBt(rb.centerOfMass_);
-    for (auto& [id, e] : colliders_) {
-        if (e->body != &b || !e->inCompound || !e->shape) continue;
+    std::vector<ColliderEntry*> parts = b.members;
+    std::sort(parts.begin(), parts.end(),
+              [](const ColliderEntry* x, const ColliderEntry* y) { return x->id < y->id; });
+    for (ColliderEntry* e : parts) {
+        if (!e->inCompound || !e->shape) continue;
         e->childIndex = static_cast<int>(b.children.size());
         // Bullet puts the centre of mass at the body's origin: shift the shapes instead.
         btTransform t = e->childTransform;
         t.setOrigin(t.getOrigin() - com);
         compound->addChildShape(t, e->shape);
-        b.children.push_back(e.get());
+        b.children.push_back(e);
     }
     b.body->setCollisionShape(compound.get());
     b.compound = std::move(compound);
@@ -528,37 +779,71 @@ void PhysicsWorld::syncBody(BodyEntry& b) {
 }
 
 bool PhysicsWorld::inSync() const {
-    return !changedSinceSync_ && syncedTransformChanges_ == Transform::changeCount() &&
-           syncedMeshEdits_ == Mesh::geometryEdits();
+    return !changedSinceSync_ && (!scene_ || !scene_->hasMovedTransforms()) &&
+           syncedMeshEdits_ == Mesh::geometryEdits() && queuedColliders_.empty() &&
+           queuedBodies_.empty();
+}
+
+bool PhysicsWorld::needsSync(const ColliderEntry& e) const {
+    return e.change != PoseKey::Change::None || e.shapeDirty ||
+           (!e.inCompound && e.shape && !e.object) ||
+           (e.meshCollider && (e.meshCollider->mesh_ != e.mesh ||
+                               (e.mesh && e.mesh->geometryVersion() != e.meshVersion)));
 }
 
 void PhysicsWorld::sync() {
-    // The walk that runs before every ray: keep the common case (nothing moved) cheap.
+    // Runs before every step and before a ray when anything changed: it looks only at what
+    // the scene says moved and at what was added, removed or edited since the last one.
     changedSinceSync_ = false;
-    syncedTransformChanges_ = Transform::changeCount();
-    syncedMeshEdits_ = Mesh::geometryEdits();
-    for (ColliderEntry* e : colliderList_) {
+    if (scene_ && scene_->hasMovedTransforms())
+        for (Transform* t : scene_->takeMovedTransforms()) queueSubtree(t->gameObject(), false);
+    if (syncedMeshEdits_ != Mesh::geometryEdits()) {
+        syncedMeshEdits_ = Mesh::geometryEdits();
+        for (ColliderEntry* e : meshEntries_)
+            if (needsSync(*e)) queue(*e);
+    }
+    if (queuedColliders_.empty() && queuedBodies_.empty()) {
+        changedSinceSync_ = false;
+        return;
+    }
+    const auto sortById = [](auto& queue) {
+        std::sort(queue.begin(), queue.end(),
+                  [](const auto* a, const auto* b) { return a->id < b->id; });
+        for (std::size_t i = 0; i < queue.size(); ++i) queue[i]->queueSlot = i;
+    };
+
+    for (ColliderEntry* e : queuedColliders_) {
         const auto change = e->key.compare(*e->owner);
         if (change > e->change) e->change = change;
-        if (change == PoseKey::Change::Reparented) structureDirty_ = true;
-        e->needsSync =
-            e->change != PoseKey::Change::None || e->shapeDirty ||
-            (!e->inCompound && e->shape && !e->object) ||
-            (e->meshCollider && (e->meshCollider->mesh_ != e->mesh ||
-                                 (e->mesh && e->mesh->geometryVersion() != e->meshVersion)));
+        if (change == PoseKey::Change::Reparented) e->attachDirty = true;
     }
-    for (BodyEntry* b : bodyList_) {
+    for (BodyEntry* b : queuedBodies_) {
         const auto change = b->key.compare(b->rb->gameObject());
         if (change > b->change) b->change = change;
     }
-    if (structureDirty_) {
-        resolveAttachments();
-        for (ColliderEntry* e : colliderList_) e->needsSync = true;
+    sortById(queuedColliders_);
+    for (ColliderEntry* e : queuedColliders_)
+        if (e->attachDirty) resolveAttachment(*e);
+    // A body built from its parts needs every part in place first.
+    for (BodyEntry* b : queuedBodies_)
+        if (b->rebuild)
+            for (ColliderEntry* m : b->members) queue(*m);
+    sortById(queuedColliders_);
+    for (ColliderEntry* e : queuedColliders_) {
+        recount(*e);
+        if (needsSync(*e)) syncCollider(*e);
+        e->queued = false;
+        e->attachDirty = false;
     }
-    for (ColliderEntry* e : colliderList_)
-        if (e->needsSync) syncCollider(*e);
-    for (BodyEntry* b : bodyList_)
+    queuedColliders_.clear();
+    sortById(queuedBodies_);
+    for (BodyEntry* b : queuedBodies_) {
         if (b->rebuild || b->change != PoseKey::Change::None) syncBody(*b);
+        b->queued = false;
+    }
+    queuedBodies_.clear();
+    wakeGroundsNearBodies();
+    changedSinceSync_ = false;
 }
 
 void PhysicsWorld::writeBack() {
@@ -716,6 +1001,23 @@ void PhysicsWorld::sceneUnloaded() {
 std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction,
                                                 float maxDistance, LayerMask layers,
                                                 bool hitTriggers) {
+    return castRay(origin, direction, maxDistance, layers, hitTriggers, true);
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycastGeneral(glm::vec3 origin, glm::vec3 direction,
+                                                       float maxDistance, LayerMask layers,
+                                                       bool hitTriggers) {
+    return castRay(origin, direction, maxDistance, layers, hitTriggers, false);
+}
+
+bool PhysicsWorld::groundTreeBuilt(const Collider& c) const {
+    auto it = colliders_.find(c.id_);
+    return it != colliders_.end() && it->second->bvh != nullptr;
+}
+
+std::optional<RaycastHit> PhysicsWorld::castRay(glm::vec3 origin, glm::vec3 direction,
+                                                float maxDistance, LayerMask layers,
+                                                bool hitTriggers, bool fast) {
     const float length = glm::length(direction);
     if (!(maxDistance > 0.0f) || !(length > 1e-12f) || !std::isfinite(length) ||
         !std::isfinite(origin.x + origin.y + origin.z))
@@ -727,12 +1029,17 @@ std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dire
         const PhysicsWorld* world;
         LayerMask layers;
         bool hitTriggers;
+        bool skipGround;
         ColliderEntry* hit = nullptr;
         int triangle = -1;
 
         Callback(const PhysicsWorld* w, const btVector3& from, const btVector3& to, LayerMask l,
-                 bool t)
-            : ClosestRayResultCallback(from, to), world(w), layers(l), hitTriggers(t) {}
+                 bool t, bool g)
+            : ClosestRayResultCallback(from, to),
+              world(w),
+              layers(l),
+              hitTriggers(t),
+              skipGround(g) {}
 
         bool accepts(const Collider& c) const {
             const int layer = c.gameObject().layer();
@@ -741,8 +1048,10 @@ std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dire
         }
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (o->getUserIndex() == kColliderTag)
-                return accepts(*static_cast<const ColliderEntry*>(o->getUserPointer())->collider);
+            if (o->getUserIndex() == kColliderTag) {
+                const auto* e = static_cast<const ColliderEntry*>(o->getUserPointer());
+                return !(skipGround && e->ground()) && accepts(*e->collider);
+            }
             return o->getUserIndex() == kBodyTag;  // its parts are filtered one by one
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool inWorld) override {
@@ -758,9 +1067,60 @@ std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dire
 
     const glm::vec3 dir = direction / length;
     const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
-    Callback cb(this, from, to, layers, hitTriggers);
-    world_->rayTest(from, to, cb);
-    if (!cb.hasHit() || !cb.hit) return std::nullopt;
+    Callback cb(this, from, to, layers, hitTriggers, fast);
+    if (fast) {
+        // Ground first, in the order added; the broadphase then only reports closer hits.
+        for (ColliderEntry* g : grounds()) {
+            if (!g->meshValid || !cb.accepts(*g->collider)) continue;
+            btVector3 fromLocal = g->toLocal * from, toLocal = g->toLocal * to;
+            if (!sameScale(g->builtScale, glm::vec3(1.0f))) {
+                fromLocal = fromLocal / toBt(g->builtScale);
+                toLocal = toLocal / toBt(g->builtScale);
+            }
+            if (fromLocal.x() != toLocal.x() || fromLocal.y() != toLocal.y()) {
+                // Not along the mesh's z axis: Bullet's tree answers.
+                wake(*g);
+                if (!g->object) continue;
+                btTransform fromT = btTransform::getIdentity(), toT = btTransform::getIdentity();
+                fromT.setOrigin(from);
+                toT.setOrigin(to);
+                btCollisionWorld::rayTestSingle(fromT, toT, g->object.get(), g->shape,
+                                                g->object->getWorldTransform(), cb);
+                continue;
+            }
+            if (!g->gridBuilt) {
+                g->grid.build(g->mesh->vertices(), g->mesh->triangles());
+                g->gridBuilt = true;
+            }
+            const float x = fromLocal.x(), y = fromLocal.y();
+            const std::vector<glm::vec3>& vertices = g->mesh->vertices();
+            const std::int32_t* indices = g->mesh->triangles().data();
+            btScalar fraction = cb.m_closestHitFraction;
+            btVector3 normal(0, 0, 0);
+            int triangle = -1;
+            g->grid.forEachCandidate(x, y, [&](std::uint32_t t) {
+                const glm::vec3& a = vertices[static_cast<std::size_t>(indices[3 * t])];
+                const glm::vec3& b = vertices[static_cast<std::size_t>(indices[3 * t + 1])];
+                const glm::vec3& c = vertices[static_cast<std::size_t>(indices[3 * t + 2])];
+                if (rayTriangle(fromLocal, toLocal, btVertex(a), btVertex(b), btVertex(c), fraction,
+                                normal))
+                    triangle = static_cast<int>(t);
+            });
+            if (triangle < 0) continue;
+            // Recorded as Bullet's closest-hit callback records a mesh hit.
+            cb.m_closestHitFraction = fraction;
+            cb.m_hitNormalWorld = g->pose.getBasis() * normal;
+            cb.m_hitPointWorld.setInterpolate3(cb.m_rayFromWorld, cb.m_rayToWorld, fraction);
+            cb.hit = g;
+            cb.triangle = triangle;
+        }
+        if ((layers & occupiedLayers_) != 0) world_->rayTest(from, to, cb);
+    } else {
+        for (ColliderEntry* g : grounds())
+            if (g->meshValid) wake(*g);
+        world_->rayTest(from, to, cb);
+    }
+    if (!cb.hit) return std::nullopt;
     RaycastHit h;
     h.collider = cb.hit->collider;
     h.transform = &h.collider->transform();

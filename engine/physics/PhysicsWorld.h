@@ -8,6 +8,13 @@
 //   body's origin, which is what Bullet assumes).
 // - Every other collider (no body above it, a trigger, or a mesh) is a standalone collision
 //   object that follows its scene object's transform; under a body it follows the body.
+// - A mesh collider with no body above it is ground: static scenery. Rays along its z axis
+//   are answered from a grid over its triangles (TriangleGrid) without Bullet, and its Bullet
+//   object (with the tree that is most of the start-up cost of a large mesh) is built only when
+//   a body, or a collider that follows one, comes near enough to touch it, or when a ray that is
+//   not along its z axis wants it.
+// - Only what changed is synced: the scene lists the transforms that moved, and the world walks
+//   their subtrees; colliders and bodies that nothing moved cost nothing per frame.
 // - Which pairs are tested is decided here, not by Bullet's filter groups: any pair with a
 //   trigger, any pair with a body, never two parts of the same body.
 // - Contacts are read from the dispatcher's manifolds after each step, compared with the pairs
@@ -25,6 +32,7 @@
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
 #include "engine/physics/Physics.h"
+#include "engine/physics/TriangleGrid.h"
 
 namespace engine {
 
@@ -64,15 +72,24 @@ public:
     void setGravity(glm::vec3 g);
 
     void step(float dt);
+    // Ground rays along a mesh's z axis take the grid; everything else Bullet's broadphase.
+    // Closest hit first; on an exact tie the ground wins over other colliders, the ground added
+    // first over later ones, and within one mesh the lower triangle index wins.
     std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                       LayerMask layers, bool hitTriggers);
+    // The same query through Bullet's broadphase and trees alone (builds every ground tree):
+    // for checking the fast path against and for comparing their speed.
+    std::optional<RaycastHit> raycastGeneral(glm::vec3 origin, glm::vec3 direction,
+                                             float maxDistance, LayerMask layers, bool hitTriggers);
+    // Whether the ground collider's Bullet tree has been built (for tests and benchmarks).
+    bool groundTreeBuilt(const Collider& c) const;
     void sceneUnloaded();
 
     // The pose keys below tell cheaply whether an object's world pose may have changed:
     // the transforms from the object up to its root, with their versions.
     struct PoseKey {
-        // Inline, as it is compared for every collider before every ray; deeper objects are
-        // always taken as moved.
+        // Inline, as it is compared for everything the scene reports moved; deeper objects are
+        // always taken as reparented.
         static constexpr int kMaxDepth = 8;
         struct Link {
             const Transform* transform = nullptr;
@@ -105,12 +122,26 @@ public:
         glm::vec3 builtScale{0.0f};
         const MeshCollider* meshCollider = nullptr;
         bool shapeDirty = true;
-        bool needsSync = true;
         bool reportedBadMesh = false;
         std::unique_ptr<btCollisionObject> object;  // standalone only
         bool objectInWorld = false;
         PoseKey key;
         PoseKey::Change change = PoseKey::Change::Moved;
+        // Sync bookkeeping: listed for the next sync; its body must be looked up again.
+        bool queued = false;
+        std::size_t queueSlot = 0;  // its place in the queue while queued
+        bool attachDirty = true;
+        int countedLayer = -1;  // the layer it is counted on in layerUse_, -1: not counted
+        // Standalone pose as Bullet sees it, kept also while the object is not built.
+        btTransform pose = btTransform::getIdentity();
+        btTransform toLocal = btTransform::getIdentity();
+        // Ground (a mesh collider with no body): a valid mesh, its grid, whether its Bullet
+        // object is built and in the world.
+        bool meshValid = false;
+        bool gridBuilt = false;
+        TriangleGrid grid;
+        bool awake = false;
+        bool ground() const { return meshCollider && !body; }
     };
     struct BodyEntry {
         Rigidbody* rb = nullptr;
@@ -118,8 +149,11 @@ public:
         std::unique_ptr<btCompoundShape> compound;
         std::unique_ptr<btRigidBody> body;
         std::vector<ColliderEntry*> children;  // compound children, by child index
+        std::vector<ColliderEntry*> members;   // every collider that moves with it
         bool inWorld = false;
         bool rebuild = true;
+        bool queued = false;
+        std::size_t queueSlot = 0;
         PoseKey key;
         PoseKey::Change change = PoseKey::Change::Moved;
     };
@@ -142,8 +176,24 @@ private:
     // True when no transform, mesh or entry changed since the last sync.
     bool inSync() const;
     void markChanged() { changedSinceSync_ = true; }
-    void resolveAttachments();
+    void noteScene(Scene& scene) { scene_ = &scene; }
+    void queue(ColliderEntry& e);
+    void queue(BodyEntry& b);
+    template <class Entry>
+    static void unqueue(std::vector<Entry*>& queue, Entry& e);
+    void queueSubtree(const GameObject& root, bool attach);
+    void resolveAttachment(ColliderEntry& e);
+    void setBody(ColliderEntry& e, BodyEntry* b);
+    void recount(ColliderEntry& e);
+    bool needsSync(const ColliderEntry& e) const;
+    bool ensureTree(ColliderEntry& e);
+    void wake(ColliderEntry& e);
+    void wakeGroundsNearBodies();
+    const std::vector<ColliderEntry*>& grounds();
+    std::optional<RaycastHit> castRay(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                      LayerMask layers, bool hitTriggers, bool fast);
     void syncCollider(ColliderEntry& e);
+    void placeObject(ColliderEntry& e);
     void syncBody(BodyEntry& b);
     void rebuildBody(BodyEntry& b);
     bool buildShape(ColliderEntry& e, glm::vec3 scale);
@@ -167,14 +217,19 @@ private:
 
     std::map<std::uint64_t, std::unique_ptr<ColliderEntry>> colliders_;
     std::map<std::uint64_t, std::unique_ptr<BodyEntry>> bodies_;
-    // The same entries in id order, for the walks done before every step and ray.
-    std::vector<ColliderEntry*> colliderList_;
-    std::vector<BodyEntry*> bodyList_;
+    Scene* scene_ = nullptr;  // the scene whose moved transforms are read
     std::uint64_t nextId_ = 0;
-    bool structureDirty_ = false;
     bool changedSinceSync_ = true;
-    std::uint64_t syncedTransformChanges_ = 0;
     std::uint64_t syncedMeshEdits_ = 0;
+    // What the next sync looks at.
+    std::vector<ColliderEntry*> queuedColliders_;
+    std::vector<BodyEntry*> queuedBodies_;
+    std::vector<ColliderEntry*> meshEntries_;  // every mesh collider, for geometry edits
+    std::vector<ColliderEntry*> grounds_;      // ground entries in id order
+    bool groundsDirty_ = true;
+    // Colliders other than ground on each layer: a ray on none of them skips the broadphase.
+    std::array<int, 32> layerUse_{};
+    LayerMask occupiedLayers_ = 0;
 
     std::map<PairKey, Pair> pairs_;  // touching after the last step
     std::vector<Event> pending_;     // to deliver after the next step

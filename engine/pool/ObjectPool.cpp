@@ -11,10 +11,15 @@ ObjectPool& ObjectPool::of(Engine& engine) {
 GameObject& ObjectPool::get(const GameObject& templ, glm::vec3 position, glm::quat rotation,
                             GameObject* parent) {
     auto free = released_.find(&templ);
-    if (free != released_.end() && !free->second.empty()) {
-        GameObject& instance = *free->second.back();
+    while (free != released_.end() && !free->second.empty()) {
+        GameObject* candidate = free->second.back();
         free->second.pop_back();
-        instances_[&instance].inUse = true;
+        // Destroyed copies are dropped here rather than searched for when destroyed.
+        auto record = instances_.find(candidate);
+        if (record == instances_.end() || record->second.inUse || record->second.templ != &templ)
+            continue;
+        GameObject& instance = *candidate;
+        record->second.inUse = true;
         if (instance.parent() != parent) instance.setParent(parent, false);
         // Posed before it wakes, so its onEnable sees where it stands.
         instance.transform().setPositionAndRotation(position, rotation);
@@ -25,6 +30,7 @@ GameObject& ObjectPool::get(const GameObject& templ, glm::vec3 position, glm::qu
     // A template kept inactive out of sight still hands out live copies.
     instance.setActive(true);
     instances_[&instance] = Record{&templ, true};
+    ++copies_[&templ];
     return instance;
 }
 
@@ -48,7 +54,13 @@ void ObjectPool::release(GameObject& instance) {
 
 std::size_t ObjectPool::releasedCount(const GameObject& templ) const {
     auto it = released_.find(&templ);
-    return it == released_.end() ? 0 : it->second.size();
+    if (it == released_.end()) return 0;
+    return static_cast<std::size_t>(
+        std::count_if(it->second.begin(), it->second.end(), [&](const GameObject* o) {
+            auto record = instances_.find(o);
+            return record != instances_.end() && !record->second.inUse &&
+                   record->second.templ == &templ;
+        }));
 }
 
 bool ObjectPool::isInUse(const GameObject& instance) const {
@@ -58,19 +70,24 @@ bool ObjectPool::isInUse(const GameObject& instance) const {
 
 void ObjectPool::objectDestroyed(GameObject& object) {
     if (auto it = instances_.find(&object); it != instances_.end()) {
-        if (auto free = released_.find(it->second.templ); free != released_.end())
-            std::erase(free->second, &object);
+        if (auto count = copies_.find(it->second.templ);
+            count != copies_.end() && --count->second == 0)
+            copies_.erase(count);
         instances_.erase(it);
     }
     // A destroyed template's address may be reused by a new object: forget its copies (they
     // stay in the scene as ordinary objects).
     if (auto free = released_.find(&object); free != released_.end()) released_.erase(free);
-    std::erase_if(instances_, [&](const auto& entry) { return entry.second.templ == &object; });
+    if (auto count = copies_.find(&object); count != copies_.end()) {
+        copies_.erase(count);
+        std::erase_if(instances_, [&](const auto& entry) { return entry.second.templ == &object; });
+    }
 }
 
 void ObjectPool::sceneUnloaded() {
     instances_.clear();
     released_.clear();
+    copies_.clear();
 }
 
 }  // namespace engine

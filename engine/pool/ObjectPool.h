@@ -51,6 +51,9 @@ private:
 
     std::unordered_map<const GameObject*, Record> instances_;
     std::unordered_map<const GameObject*, std::vector<GameObject*>> released_;  // by template
+    // Templates with copies handed out, and how many, so a destroyed object that is no
+    // template costs no search.
+    std::unordered_map<const GameObject*, std::size_t> copies_;
 };
 
 }  // namespace engine

@@ -37,8 +37,14 @@ public:
     virtual void removeListenersOf(const void* owner) = 0;
 
 protected:
-    // Positions of the dispatches in progress (innermost last); listener changes shift them.
-    std::vector<std::ptrdiff_t*> cursors_;
+    // Where a dispatch in progress stands: the position being called, and whether that listener
+    // has gone (then the position is the one before it, and the gap it left counts as current).
+    struct Cursor {
+        std::ptrdiff_t at = 0;
+        bool currentGone = false;
+    };
+    // The dispatches in progress (innermost last); listener changes shift them.
+    std::vector<Cursor*> cursors_;
 };
 
 template <class... Args>
@@ -94,23 +100,24 @@ public:
     void removeAllListeners() override {
         listeners_.clear();
         // Every walk in progress ends after its current call, whatever is added later.
-        for (std::ptrdiff_t* cursor : cursors_) *cursor = kEnded;
+        for (Cursor* cursor : cursors_) cursor->at = kEnded;
     }
 
     bool hasListeners() const { return !listeners_.empty(); }
     std::size_t listenerCount() const { return listeners_.size(); }
 
     void dispatch(Args... args) {
-        std::ptrdiff_t position = 0;
-        cursors_.push_back(&position);
+        Cursor cursor;
+        cursors_.push_back(&cursor);
         struct Pop {
-            std::vector<std::ptrdiff_t*>& cursors;
+            std::vector<Cursor*>& cursors;
             ~Pop() { cursors.pop_back(); }
         } pop{cursors_};
-        for (; position < static_cast<std::ptrdiff_t>(listeners_.size()); ++position) {
+        for (; cursor.at < static_cast<std::ptrdiff_t>(listeners_.size()); ++cursor.at) {
+            cursor.currentGone = false;
             // Held by a local: the listener may remove itself (and free its slot) while it runs.
             std::shared_ptr<Listener> current =
-                listeners_[static_cast<std::size_t>(position)].listener;
+                listeners_[static_cast<std::size_t>(cursor.at)].listener;
             current->call(args...);
         }
     }
@@ -153,16 +160,18 @@ private:
                                      [&](const Slot& s) { return s.sortOrder >= sortOrder; });
         const std::ptrdiff_t index = at - listeners_.begin();
         listeners_.insert(at, Slot{std::move(listener), sortOrder});
-        for (std::ptrdiff_t* cursor : cursors_) {
-            if (index <= *cursor) ++*cursor;
+        for (Cursor* cursor : cursors_) {
+            // Into the gap a removed current listener left counts as at the current position.
+            if (index <= cursor->at + (cursor->currentGone ? 1 : 0)) ++cursor->at;
         }
     }
 
     void eraseAt(std::ptrdiff_t index) {
         if (index < 0) return;
         listeners_.erase(listeners_.begin() + index);
-        for (std::ptrdiff_t* cursor : cursors_) {
-            if (index <= *cursor) --*cursor;
+        for (Cursor* cursor : cursors_) {
+            if (index == cursor->at && !cursor->currentGone) cursor->currentGone = true;
+            if (index <= cursor->at) --cursor->at;
         }
     }
 

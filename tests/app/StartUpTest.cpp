@@ -57,8 +57,9 @@ TEST_F(StartUp, ABrokenStoredRecordStartsWithDefaultsAndKeepsTheText) {
     session->store().setString("saveKey", "this is not a record");
     start();
     EXPECT_EQ(drill::Bootstrap::Instance()->GetCurrentGamestateID(), drill::GameStateID::TapToPlay);
-    const drill::PlayerData& p = *drill::Bootstrap::Instance()->PlayerData();
-    EXPECT_TRUE(p.isFirstLaunch);
+    // A new record: its first launch is reported (and cleared) as for a fresh player.
+    EXPECT_TRUE(log->contains("first_game_launch"));
+    EXPECT_FALSE(drill::Bootstrap::Instance()->PlayerData()->isFirstLaunch);
     EXPECT_EQ(session->store().getString("saveKey.unreadable"), "this is not a record");
     int mentions = 0;
     for (const auto& line : log->lines()) mentions += line.find("saveKey") != std::string::npos;

@@ -6,6 +6,7 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/ScenarioPlayer.h"
+#include "data/persistence/SaveExtension.h"
 #include "data/records/GameData.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
@@ -142,12 +143,14 @@ TEST_F(FinishAndRestart, WithAMiningLevelTheRestartShowsTheUpgradedModel) {
 }
 
 TEST_F(FinishAndRestart, FiftyRestartsLeaveTheSceneAndTheBusAsTheFirstDid) {
-    // A fresh record never waits for a tap, so every restart begins the next dig by itself.
+    // A player past the tutorial: every restart waits for the tap that begins the next dig.
+    finishTutorial();
     auto cycle = [&] {
         dig();
         engine().scene().createObject("Effect");  // something the dig left at the root
         restart();
         frames(2);
+        ASSERT_TRUE(click("Canvas/TapToPlayUI/Panel/Tap"));
         for (int i = 0; i < 600 && !inState(GameStateID::Game); ++i) frames(1);
         ASSERT_TRUE(inState(GameStateID::Game));
     };
@@ -172,6 +175,14 @@ namespace {
 class FinishScenario : public flow_testing::FlowFixture {};
 
 TEST_F(FinishScenario, ALongRouteDownEndsTheDigAtTheFinishLine) {
+    // A player past the tutorial whose drill lasts the whole way down.
+    drill::PlayerData record;
+    record.tutorialDrawStepComplete = record.tutorialUpgradeStepComplete = true;
+    record.tutorialCompleted = true;
+    record.isFirstLaunch = false;
+    record.drillStats = session->config().baseDrillStats;
+    record.drillStats->lifetime = 120;
+    drill::SaveExtension::Save(session->store(), record, "saveKey", engine().log());
     drill::HeadlessRun run;
     run.scenario =
         drill::ScenarioScript::load(std::string(DRILL_SOURCE_DIR) + "/scenarios/finish_line.txt");

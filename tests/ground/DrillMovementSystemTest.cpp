@@ -98,12 +98,13 @@ TEST_F(DrillMovement, PointsCloserThanATenthArePassedWithoutAFrameOfMovement) {
     addPoint(start + glm::vec3(0.05f, 0, 0));
     addPoint(start + glm::vec3(0.05f, -0.05f, 0));
     addPoint(start + glm::vec3(2, 0, 0));
+    const std::size_t others = engine::Tweens::of(engine()).activeCount();  // the lifetime dial
     movement().CheckPointId(0);
     frames(1);
     // In its first frame the drill already stepped towards the far point, past the near ones,
     // with one rotation tween left (each new target killed the previous one).
     EXPECT_NEAR(glm::distance(drillAt(), start + glm::vec3(0.1f, 0, 0)), 0.0f, 1e-4f);
-    EXPECT_EQ(engine::Tweens::of(engine()).activeCount(), 1u);
+    EXPECT_EQ(engine::Tweens::of(engine()).activeCount(), others + 1);
 }
 
 TEST_F(DrillMovement, ReachingTheLastPointStopsUntilAPointReportsTheDrillAgain) {

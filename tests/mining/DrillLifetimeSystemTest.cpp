@@ -69,6 +69,19 @@ TEST_F(Lifetime, OnAFirstGameTheTimerWaitsForTheTutorial) {
     EXPECT_GT(launched - armed, 3.9);
 }
 
+TEST_F(Lifetime, ATutorialPressBeforeTheDigBeginsStartsTheCountdownWithTheDig) {
+    // The first press may come during the first jump, before the dig's state is entered: here
+    // the last dig has ended and the next one has not begun.
+    Bootstrap::Instance()->PlayerData()->tutorialCompleted = false;
+    engine::SignalBus::of(engine()).get<FinishReachedSignal>().dispatch();
+    engine::SignalBus::of(engine()).get<LaunchLifeTimerSignal>().dispatch();
+    runSeconds(1);
+    EXPECT_LT(explodedAt, 0);
+    const double armed = arm(2, false);
+    runSeconds(2.5);
+    EXPECT_NEAR(explodedAt - armed, 2.0, 1.5 / 60);
+}
+
 TEST_F(Lifetime, ReachingTheFinishStopsTheCountdownAndResetsTheTimer) {
     arm(5, true);
     runSeconds(1.5);

@@ -10,6 +10,7 @@
 #include "app/ScenarioPlayer.h"
 #include "app/ScenarioScript.h"
 #include "data/records/PlayerData.h"
+#include "engine/ui/UI.h"
 #include "framework/GameStateID.h"
 #include "tests/mining/MiningGame.h"
 
@@ -26,11 +27,16 @@ protected:
 };
 
 TEST_F(OreDig, TheRouteMinesTheOreItPassesAndTheBlastEndsTheDig) {
+    // A returning player past the tutorial (no tutorial step hears the presses): a tap throws
+    // the drill in, and the dig begins when it lands.
     start();
-    // A player past the tutorial, whose countdown starts with the dig: the first jump is under
-    // way, and the dig begins when it lands.
-    Bootstrap& bootstrap = *Bootstrap::Instance();
-    bootstrap.PlayerData()->tutorialCompleted = true;
+    PlayerData& record = *Bootstrap::Instance()->PlayerData();
+    record.tutorialDrawStepComplete = record.tutorialUpgradeStepComplete = true;
+    record.tutorialCompleted = true;
+    Bootstrap::Instance()->SaveGame();
+    relaunch();
+    std::string why;
+    ASSERT_TRUE(engine::UI::of(engine()).clickByPath("Canvas/TapToPlayUI/Panel/Tap", &why)) << why;
     for (int i = 0; i < 600 && !inState(GameStateID::Game); ++i) frames(1);
     ASSERT_TRUE(inState(GameStateID::Game));
 

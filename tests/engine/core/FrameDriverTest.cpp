@@ -94,3 +94,42 @@ TEST(FrameDriver, AFixedStepRunIsRepeatable) {
     EXPECT_NEAR(a.engine.clock().time(), 29.0 / 60.0, 1e-6);
     EXPECT_EQ(a.engine.random().range(0, 1000), b.engine.random().range(0, 1000));
 }
+
+namespace {
+struct Idle : Component {};  // no per-frame work: left out of the walks after its first frame
+struct Ticker : Component {
+    Ticker(std::vector<std::string>& l, int o) : log(&l), order(o) {}
+    std::vector<std::string>* log;
+    int order;
+    int executionOrder() const override { return order; }
+    void start() override { log->push_back(gameObject().name() + " starts"); }
+    void update() override { log->push_back(gameObject().name()); }
+};
+}  // namespace
+
+TEST(FrameDriver, ComponentsWithFrameWorkKeepTheirOrderAmongManyWithout) {
+    TestEngine t;
+    std::vector<std::string> log;
+    auto ticker = [&](const char* name, int order, bool active = true) -> Ticker& {
+        auto& o = t.scene().createObject(name);
+        o.setActive(active);
+        return o.addComponent<Ticker>(log, order);
+    };
+    for (int i = 0; i < 50; ++i) t.scene().createObject("Idle").addComponent<Idle>();
+    ticker("B", 0);
+    ticker("A", -5);
+    Ticker& sleeper = ticker("C", -1, false);
+    t.frames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"A starts", "B starts", "A", "B", "A", "B"}));
+
+    log.clear();
+    for (int i = 0; i < 50; ++i) t.scene().createObject("Idle").addComponent<Idle>();
+    ticker("D", -5);  // after A, being newer
+    sleeper.gameObject().setActive(true);
+    t.scene().destroy(*t.scene().find("B"));
+    t.frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"D starts", "C starts", "A", "D", "C", "B"}));
+    log.clear();
+    t.frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"A", "D", "C"}));
+}

@@ -90,3 +90,34 @@ TEST(Scene, WorldPoseComposesThroughParents) {
     EXPECT_NEAR(glm::length(b.transform().position()), 0.0f, 1e-5f);
     EXPECT_NEAR(b.transform().eulerAngles().z, 90.0f, 1e-3f);
 }
+
+// Destroying objects leaves holes in the scene's list that are compacted later; parents drop
+// children destroyed together in one pass. Neither may disturb scene order or searches.
+TEST(Scene, DestroyingManyObjectsKeepsTheOthersInSceneOrder) {
+    TestEngine t;
+    Scene& scene = t.scene();
+    auto& parent = scene.createObject("Parent");
+    std::vector<GameObject*> children, roots;
+    for (int i = 0; i < 10; ++i)
+        children.push_back(&scene.createObject(std::to_string(i), &parent));
+    for (int i = 0; i < 10; ++i) roots.push_back(&scene.createObject("Root" + std::to_string(i)));
+    for (int i = 0; i < 10; i += 2) {
+        scene.destroy(*children[static_cast<std::size_t>(i)]);
+        scene.destroy(*children[static_cast<std::size_t>(i)]);  // a second request is harmless
+    }
+    for (int i = 0; i < 8; ++i) scene.destroyImmediate(*roots[static_cast<std::size_t>(i)]);
+    scene.flushDestroyed();
+
+    std::vector<std::string> left;
+    for (GameObject* c : parent.children()) left.push_back(c->name());
+    EXPECT_EQ(left, (std::vector<std::string>{"1", "3", "5", "7", "9"}));
+    std::vector<std::string> rootNames;
+    for (GameObject* r : scene.roots()) rootNames.push_back(r->name());
+    EXPECT_EQ(rootNames, (std::vector<std::string>{"Parent", "Root8", "Root9"}));
+    EXPECT_EQ(scene.objectCount(), 1u + 5u + 2u);
+    EXPECT_EQ(scene.find("Parent/7"), children[7]);
+    auto& late = scene.createObject("Late");
+    EXPECT_EQ(scene.roots().back(), &late);
+    scene.destroyImmediate(*children[7]);
+    EXPECT_EQ(scene.find("Parent/7"), nullptr);
+}

@@ -135,6 +135,28 @@ TEST_F(SignalWhileDispatching, AListenerAddedAtOrBeforeThePositionWaitsForTheNex
     EXPECT_EQ(calls, (Calls{"new", "a", "b"}));
 }
 
+TEST_F(SignalWhileDispatching, AOneShotThatAddsItsSuccessorInItsPlaceLeavesItForTheNextDispatch) {
+    // The current listener removes itself and adds another that lands where it stood (the front,
+    // at equal order): that place counts as the current position, wherever it is in the list.
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "one-shot first" : "one-shot second");
+        calls.clear();
+        signal.removeAllListeners();
+        add("z");
+        engine::SignalListenerId self = 0;
+        self = add("oneShot", [&] {
+            signal.removeListener(self);
+            add("successor", {}, first ? 0 : -1);
+        });
+        if (!first) add("a", {}, -2);
+        signal.dispatch();
+        EXPECT_EQ(calls, first ? (Calls{"oneShot", "z"}) : (Calls{"a", "oneShot", "z"}));
+        calls.clear();
+        signal.dispatch();
+        EXPECT_EQ(calls, first ? (Calls{"successor", "z"}) : (Calls{"a", "successor", "z"}));
+    }
+}
+
 TEST_F(SignalWhileDispatching, AListenerAddedLaterInTheListIsCalledInTheSameDispatch) {
     add("b");
     add("a", [&] { add("late", {}, 10); });

@@ -1,0 +1,81 @@
+#include "app/FeedbackScene.h"
+
+#include "app/SceneBuilding.h"
+#include "app/SceneLayout.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "feedback/AnalyticsSystem.h"
+#include "feedback/SettingsSystem.h"
+#include "feedback/SettingsUI.h"
+#include "feedback/VibrationSystem.h"
+
+namespace drill {
+
+using engine::GameObject;
+using engine::Rect;
+
+void addFeedbackSystems(engine::Scene& scene, GameObject& loadingState) {
+    scene::addSystem<AnalyticsSystem>(scene, loadingState, "AnalyticsSystem");
+    scene::addSystem<VibrationSystem>(scene, loadingState, "VibrationSystem");
+    scene::addSystem<SettingsSystem>(scene, loadingState, "SettingsSystem");
+}
+
+void buildSettingsScreen(engine::Scene& scene, const SceneLayout& layout) {
+    const SceneLayout::Settings& s = layout.settings;
+    GameObject& root = scene.createObject("SettingsUI", &scene::canvas(scene));
+    auto& rootWidget = root.addComponent<engine::Widget>();
+    rootWidget.stretch = true;
+    rootWidget.raycastTarget = false;
+    auto& ui = root.addComponent<SettingsUI>();
+    ui.shouldOpenWithState = true;
+    ui.statesToOpenWith = {GameStateID::TapToPlay};
+
+    GameObject& panel = scene.createObject("Panel", &root);
+    auto& panelWidget = panel.addComponent<engine::Widget>();
+    panelWidget.stretch = true;
+    panelWidget.raycastTarget = false;
+
+    // Top-left corner (the money counter holds the right): the button, and the window under it.
+    GameObject& button = scene.createObject("Settings", &panel);
+    auto& buttonImage =
+        button.addComponent<engine::Image>(Rect{s.margin, s.margin, s.buttonSize, s.buttonSize});
+    buttonImage.sprite = "settings";
+    buttonImage.raycastTarget = false;
+    auto& settingsButton = button.addComponent<engine::Button>(buttonImage.rect);
+    settingsButton.anchor = buttonImage.anchor;
+    settingsButton.pivot = buttonImage.pivot;
+
+    GameObject& window = scene.createObject("Window", &panel);
+    auto& windowImage = window.addComponent<engine::Image>(
+        Rect{s.margin, s.margin + s.buttonSize + s.margin / 2, s.windowWidth, s.windowHeight});
+    windowImage.sprite = "panel";
+    windowImage.color = {0.1f, 0.1f, 0.14f, 0.85f};
+
+    auto& label =
+        scene.createObject("Label", &window)
+            .addComponent<engine::Text>(
+                Rect{s.margin / 2, 0, s.windowWidth - s.hapticSize - s.margin, s.windowHeight},
+                "Vibration");
+    label.fontSize = 48.0f;
+    label.alignment = engine::TextAlign::Left;
+    label.anchor = {0, 0};
+
+    GameObject& haptic = scene.createObject("Haptic", &window);
+    const Rect hapticRect{-s.margin / 2, 0, s.hapticSize, s.hapticSize};
+    auto& hapticImage = haptic.addComponent<engine::Image>(hapticRect);
+    hapticImage.anchor = {1, 0.5f};
+    hapticImage.pivot = {1, 0.5f};
+    hapticImage.sprite = ui.hapticOn;
+    hapticImage.raycastTarget = false;
+    auto& hapticButton = haptic.addComponent<engine::Button>(hapticRect);
+    hapticButton.anchor = hapticImage.anchor;
+    hapticButton.pivot = hapticImage.pivot;
+    window.setActive(false);  // the panel starts closed
+
+    ui.settings = &window;
+    ui.settingsButton = &settingsButton;
+    ui.hapticButton = &hapticButton;
+}
+
+}  // namespace drill

@@ -1,0 +1,32 @@
+#include "feedback/SettingsUI.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+
+namespace drill {
+
+void SettingsUI::Subscribe() {
+    if (settingsButton) settingsButton->onClick.add([this] { SendSettingsButtonClickEvent(); });
+    if (hapticButton) hapticButton->onClick.add([this] { SendHapticButtonClickEvent(); });
+}
+
+void SettingsUI::SendSettingsButtonClickEvent() {
+    if (OnSettingsButtonClick.hasListeners()) OnSettingsButtonClick.raise();
+}
+
+void SettingsUI::SendHapticButtonClickEvent() {
+    if (OnHapticButtonClick.hasListeners()) OnHapticButtonClick.raise();
+}
+
+void SettingsUI::ToggleSettings() {
+    if (settings) settings->setActive(!settings->activeSelf());
+}
+
+void SettingsUI::ToggleHaptic(bool isEnabled) {
+    if (!hapticButton) return;
+    if (auto* image = hapticButton->gameObject().getComponent<engine::Image>())
+        image->sprite = isEnabled ? hapticOn : hapticOff;
+}
+
+}  // namespace drill
