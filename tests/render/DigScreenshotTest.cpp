@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/Widget.h"
 #include "tests/render/Screenshots.h"
 
 namespace {
@@ -21,7 +22,7 @@ protected:
     float groundZ() { return session->layout().ground.z; }
 };
 
-TEST_F(DigScreenshot, TheFirstDigShowsSkyGrassEarthAndTheDrill) {
+TEST_F(DigScreenshot, TheFirstDigShowsSkyEarthTheDrillAndTheTutorialsFinger) {
     const Picture shot = shoot("first_dig", "", 0.5);
     ASSERT_FALSE(shot.rgb.empty());
     const glm::vec3 drill = drillPosition();
@@ -34,6 +35,15 @@ TEST_F(DigScreenshot, TheFirstDigShowsSkyGrassEarthAndTheDrill) {
     const glm::vec2 body = onScreen({drill.x, drill.y, 0.0f});
     EXPECT_LT(shot.share(body, 3, testing_support::earthBrown), 0.5f)
         << "the drill at " << body.x << "," << body.y << " in " << shot.path;
+    // The tutorial's hand shows where to draw: skin over a good part of its picture.
+    engine::GameObject* finger = engine().scene().find("Canvas/TutorialUI/Panel/Finger");
+    ASSERT_NE(finger, nullptr);
+    const engine::Rect r = finger->getComponent<engine::Widget>()->worldRect();
+    const auto skin = [](glm::vec3 c) {
+        return c.r > 220 && c.g > 180 && c.b > 140 && c.b < 215;
+    };
+    EXPECT_GT(shot.share(r.center(), static_cast<int>(r.width * 0.4f), skin), 0.15f)
+        << "the finger at " << r.x << "," << r.y << " in " << shot.path;
 }
 
 TEST_F(DigScreenshot, ADrawnRouteShowsTheTunnelBehindTheDrill) {
