@@ -20,7 +20,10 @@
 
 namespace {
 
-constexpr int kWarmUpFrames = 30;
+// The first dig's drill jumps into the ground by itself; the finger goes down once it has
+// landed, and timing starts a little later.
+constexpr int kPressFrame = 90;
+constexpr int kWarmUpFrames = 120;
 
 void BM_WindowDigFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -61,8 +64,8 @@ void BM_WindowDigFrame(benchmark::State& state) {
         frameStart = Clock::now();
         if (frame > kWarmUpFrames)
             showSeconds += std::chrono::duration<double>(frameStart - frameEnd).count();
-        if (frame == 2) e.input().press(toScreen(p));
-        if (frame > 2) {
+        if (frame == kPressFrame) e.input().press(toScreen(p));
+        if (frame > kPressFrame) {
             p.x = 540 + 200 * std::sin(static_cast<float>(frame) * 0.05f);
             p.y = 700 + static_cast<float>(frame % 600);
             e.input().move(toScreen(p));
