@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "app/sim/SimulationOptions.h"
+
 namespace drill {
 
 struct AppOptions {
@@ -19,6 +21,7 @@ struct AppOptions {
     std::string assetsDir;
     bool printSave = false;
     std::string screenshot;
+    std::optional<SimulationOptions> simulate;  // --simulate N: the balancing bot
 };
 
 // Parses argv. Returns the options, or an exit code when the run should end now (0 after

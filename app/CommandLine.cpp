@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <regex>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -60,6 +61,33 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     app.add_flag("--print-save", o.printSave, "Print the stored player record as JSON and exit");
     app.add_option("--screenshot", o.screenshot,
                    "Render, write a PNG to this file after --seconds and exit");
+    SimulationOptions sim;
+    auto* simulateOpt =
+        app.add_option("--simulate", sim.digs,
+                       "Let the balancing bot play N digs headless and write the economy to --out")
+            ->check(CLI::Range(1, 1000000));
+    std::string route = "ore", rule = "cheapest";
+    auto oneOf = [](std::vector<std::string> names) {
+        return [names](const std::string& text) -> std::string {
+            for (const std::string& n : names)
+                if (n == text) return {};
+            std::string expected;
+            for (const std::string& n : names) expected += (expected.empty() ? "" : " or ") + n;
+            return "expected " + expected + ", got '" + text + "'";
+        };
+    };
+    app.add_option("--route", route, "The bot's route: down or ore (default ore)")
+        ->check(oneOf({"down", "ore"}), "down|ore");
+    app.add_option("--upgrades", rule,
+                   "The bot's upgrade rule: cheapest (buy the cheapest affordable next level, "
+                   "repeat)")
+        ->check(oneOf({"cheapest"}), "cheapest");
+    auto* outOpt = app.add_option("--out", sim.outDir,
+                                  "Folder of the simulation's CSV, plot and log (default ./sim)");
+    auto* jobsOpt = app.add_option("--jobs", sim.jobs,
+                                   "Seeds played side by side as separate processes, from "
+                                   "--seed on (default 1)")
+                        ->check(CLI::Range(1, 256));
     try {
         app.parse(argc, argv);
         if (*sizeOpt) {
@@ -70,6 +98,18 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
         if (*secondsOpt) o.seconds = seconds;
         if (!o.scenario.empty() && !o.headless && o.screenshot.empty())
             throw CLI::ValidationError("--scenario", "needs --headless or --screenshot");
+        if (*simulateOpt) {
+            if (!o.scenario.empty() || !o.screenshot.empty() || o.printSave)
+                throw CLI::ValidationError("--simulate",
+                                           "plays on its own; drop --scenario, --screenshot "
+                                           "and --print-save");
+            if (sim.outDir.empty()) throw CLI::ValidationError("--out", "needs a folder");
+            sim.route = route == "down" ? RoutePolicy::StraightDown : RoutePolicy::NearestOre;
+            sim.upgrades = UpgradeRule::Cheapest;
+            o.simulate = sim;
+        } else if (*outOpt || *jobsOpt) {
+            throw CLI::ValidationError(*outOpt ? "--out" : "--jobs", "needs --simulate N");
+        }
     } catch (const CLI::CallForHelp&) {
         std::fputs(app.help().c_str(), stdout);
         return {std::nullopt, 0};

@@ -17,15 +17,20 @@
 
 namespace drill {
 
+glm::vec2 worldToScreen(GameSession& session, glm::vec3 world) {
+    engine::Engine& e = session.engine();
+    auto* marker = e.scene().findObjectOfType<MainCamera>();
+    auto* camera = marker ? marker->gameObject().getComponent<engine::Camera>() : nullptr;
+    if (!camera) camera = e.scene().findObjectOfType<engine::Camera>();
+    if (!camera) return glm::vec2(world);
+    return glm::vec2(camera->worldToScreenPoint(world));
+}
+
 ScenarioPlayer makeScenarioPlayer(GameSession& session, ScenarioScript script) {
     engine::Engine& e = session.engine();
     ScenarioPlayer::Hooks hooks;
-    hooks.worldToScreen = [&e](glm::vec3 world) {
-        auto* marker = e.scene().findObjectOfType<MainCamera>();
-        auto* camera = marker ? marker->gameObject().getComponent<engine::Camera>() : nullptr;
-        if (!camera) camera = e.scene().findObjectOfType<engine::Camera>();
-        if (!camera) return glm::vec2(world);
-        return glm::vec2(camera->worldToScreenPoint(world));
+    hooks.worldToScreen = [&session](glm::vec3 world) {
+        return worldToScreen(session, world);
     };
     hooks.click = [&e](const std::string& path, std::string& why) {
         return engine::UI::of(e).clickByPath(path, &why);

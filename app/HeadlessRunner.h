@@ -3,6 +3,8 @@
 
 #include <optional>
 
+#include <glm/glm.hpp>
+
 #include "app/ScenarioScript.h"
 
 namespace drill {
@@ -16,6 +18,9 @@ struct HeadlessRun {
 
 // Returns the process exit code.
 int runHeadless(GameSession& session, const HeadlessRun& run);
+
+// A world point on the plane z = 0 in screen pixels, through the main camera as it is now.
+glm::vec2 worldToScreen(GameSession& session, glm::vec3 world);
 
 // The scenario player's hooks on a live session (shared with the window's screenshot mode).
 class ScenarioPlayer;

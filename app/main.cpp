@@ -8,6 +8,7 @@
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
 #include "app/PrintSave.h"
+#include "app/sim/Simulation.h"
 #ifdef DRILL_HAS_WINDOW
 #include "app/WindowRunner.h"
 #endif
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
 
     try {
         if (options.printSave) return printSave(options, std::cout);
+        if (options.simulate) return runSimulation(options, "/proc/self/exe");
 
         HeadlessRun run;
         run.seconds = options.seconds;

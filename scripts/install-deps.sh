@@ -9,6 +9,7 @@ packages=(
     libfmt-dev libcli11-dev libsqlite3-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libgl-dev xvfb xauth fonts-dejavu-core libgl1-mesa-dri libegl-mesa0
+    libplplot-dev plplot-driver-cairo
 )
 
 missing=()

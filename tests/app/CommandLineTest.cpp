@@ -38,3 +38,37 @@ TEST(CommandLine, ABadValueEndsTheRunWithExitCodeTwo) {
         EXPECT_EQ(r.exitCode, 2) << bad[0];
     }
 }
+
+TEST(CommandLine, ReadsTheSimulationOptions) {
+    const auto r = parse({"--simulate", "1000", "--route", "down", "--upgrades", "cheapest",
+                          "--out", "runs", "--jobs", "4", "--seed", "9"});
+    ASSERT_TRUE(r.options);
+    ASSERT_TRUE(r.options->simulate);
+    EXPECT_EQ(r.options->simulate->digs, 1000);
+    EXPECT_EQ(r.options->simulate->route, drill::RoutePolicy::StraightDown);
+    EXPECT_EQ(r.options->simulate->outDir, "runs");
+    EXPECT_EQ(r.options->simulate->jobs, 4);
+    EXPECT_EQ(r.options->seed, 9u);
+
+    const auto defaults = parse({"--simulate", "5"});
+    ASSERT_TRUE(defaults.options && defaults.options->simulate);
+    EXPECT_EQ(defaults.options->simulate->route, drill::RoutePolicy::NearestOre);
+    EXPECT_EQ(defaults.options->simulate->jobs, 1);
+    EXPECT_FALSE(parse({"--headless"}).options->simulate);
+}
+
+TEST(CommandLine, RejectsSimulationOptionsThatCannotWork) {
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--simulate", "0"},
+                                                {"--simulate", "many"},
+                                                {"--simulate", "3", "--route", "sideways"},
+                                                {"--simulate", "3", "--upgrades", "random"},
+                                                {"--simulate", "3", "--jobs", "0"},
+                                                {"--simulate", "3", "--out", ""},
+                                                {"--simulate", "3", "--print-save"},
+                                                {"--jobs", "4"},
+                                                {"--out", "runs"}}) {
+        const auto r = parse(bad);
+        EXPECT_FALSE(r.options) << bad[0] << " " << bad[1];
+        EXPECT_EQ(r.exitCode, 2) << bad[0] << " " << bad[1];
+    }
+}

@@ -1,0 +1,146 @@
+// A short simulation on the default assets: the bot plays real digs through the screens.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+#include "app/sim/DigRecord.h"
+#include "app/sim/Simulation.h"
+#include "data/config/GameConfig.h"
+#include "data/config/GameConfigLoader.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class Simulation : public ::testing::Test {
+protected:
+    void SetUp() override { out = testing_support::freshTempDir("sim"); }
+    void TearDown() override { fs::remove_all(out); }
+
+    int simulate(const std::string& folder, int digs, std::uint64_t seed, drill::RoutePolicy route,
+                 const std::string& assets = std::string(DRILL_SOURCE_DIR) + "/assets") {
+        drill::AppOptions options;
+        options.assetsDir = assets;
+        options.seed = seed;
+        drill::SimulationOptions sim;
+        sim.digs = digs;
+        sim.route = route;
+        sim.outDir = (out / folder).string();
+        options.simulate = sim;
+        return drill::runSimulation(options, "");
+    }
+
+    fs::path out;
+};
+
+}  // namespace
+
+TEST_F(Simulation, PlaysDigsWhoseMoneyAddsUpAndRepeatsByteForByte) {
+    ASSERT_EQ(simulate("a", 4, 7, drill::RoutePolicy::NearestOre), 0)
+        << readAll(out / "a" / "summary.txt");
+    ASSERT_EQ(simulate("b", 4, 7, drill::RoutePolicy::NearestOre), 0);
+    const std::string csv = readAll(out / "a" / "digs.csv");
+    EXPECT_EQ(csv, readAll(out / "b" / "digs.csv"));
+
+    std::istringstream in(csv);
+    const auto digs = drill::readDigCsv(in, "digs.csv");
+    ASSERT_EQ(digs.size(), 4u);
+    EXPECT_NE(readAll(out / "a" / "summary.txt").find("ledger: held after every dig"),
+              std::string::npos);
+
+    // The wallet from one dig to the next, from the CSV alone: what the dig earned, less the
+    // levels bought before it, as the tables price them.
+    const drill::GameConfig config =
+        drill::loadGameConfig(std::string(DRILL_SOURCE_DIR) + "/assets/game_config.json");
+    const std::vector<drill::UpgradeData>* tables[] = {
+        &config.lifetimeUpgrades, &config.miningUpgrades, &config.explosionRadiusUpgrades};
+    for (std::size_t i = 0; i < digs.size(); ++i) {
+        EXPECT_EQ(digs[i].dig, static_cast<int>(i + 1));
+        EXPECT_GT(digs[i].depth, 0) << "dig " << i + 1;
+        EXPECT_GT(digs[i].gameSeconds, 0) << "dig " << i + 1;
+        if (i < 2) continue;  // the tutorial sets the wallet on its own
+        std::int64_t paid = 0;
+        for (std::size_t k = 0; k < 3; ++k)
+            for (int level = digs[i - 1].levels[k]; level < digs[i].levels[k]; ++level)
+                paid += (*tables[k])[static_cast<std::size_t>(level)].price;
+        EXPECT_EQ(digs[i].money, digs[i - 1].money - paid + digs[i].earned) << "dig " << i + 1;
+    }
+    EXPECT_GT(digs.back().levels[0] + digs.back().levels[1] + digs.back().levels[2], 0)
+        << "the tutorial's money buys a level at least";
+    for (const char* file : {"economy.png", "economy.svg", "timing.csv", "game.log"})
+        EXPECT_TRUE(fs::exists(out / "a" / file)) << file;
+}
+
+TEST_F(Simulation, StraightDownReachesDeeperThanTheFirstMetres) {
+    ASSERT_EQ(simulate("down", 2, 3, drill::RoutePolicy::StraightDown), 0)
+        << readAll(out / "down" / "summary.txt");
+    std::ifstream in(out / "down" / "digs.csv");
+    const auto digs = drill::readDigCsv(in, "digs.csv");
+    ASSERT_EQ(digs.size(), 2u);
+    // The base drill runs 2 units a second for 10 s.
+    EXPECT_GE(digs[0].depth, 10);
+}
+
+TEST_F(Simulation, StopsWithTheDigAndTheReasonWhenTheGameCannotGoOn) {
+    // Every level ten times dearer: the tutorial's starting money buys nothing, and the tap
+    // stays closed until a level is bought.
+    const fs::path assets = out / "assets";
+    fs::copy(fs::path(DRILL_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+    const std::string config = readAll(assets / "game_config.json");
+    std::string dearer;
+    std::smatch m;
+    const std::regex price(R"("price": (\d+))");
+    std::string rest = config;
+    while (std::regex_search(rest, m, price)) {
+        dearer += m.prefix().str() + "\"price\": " + std::to_string(std::stoi(m[1]) * 10);
+        rest = m.suffix().str();
+    }
+    std::ofstream(assets / "game_config.json") << dearer + rest;
+
+    EXPECT_EQ(simulate("stuck", 3, 1, drill::RoutePolicy::NearestOre, assets.string()), 1);
+    const std::string summary = readAll(out / "stuck" / "summary.txt");
+    EXPECT_NE(summary.find("FAILED: dig 2: cannot click Canvas/TapToPlayUI/Panel/Tap"),
+              std::string::npos)
+        << summary;
+    EXPECT_NE(summary.find("the cheapest level (Lifetime) costs 200"), std::string::npos)
+        << summary;
+    std::ifstream in(out / "stuck" / "digs.csv");
+    EXPECT_EQ(drill::readDigCsv(in, "digs.csv").size(), 1u) << "the dig before it is kept";
+}
+
+TEST_F(Simulation, JobsPlayOneSeedAProcessAndDrawTheirSpread) {
+    // The game binary sits beside the tests' folder in the build tree.
+    const fs::path drill = fs::canonical("/proc/self/exe").parent_path().parent_path() / "drill";
+    ASSERT_TRUE(fs::exists(drill)) << drill;
+    drill::AppOptions options;
+    options.assetsDir = std::string(DRILL_SOURCE_DIR) + "/assets";
+    options.seed = 4;
+    drill::SimulationOptions sim;
+    sim.digs = 2;
+    sim.jobs = 3;
+    sim.outDir = (out / "jobs").string();
+    options.simulate = sim;
+    ASSERT_EQ(drill::runSimulation(options, drill.string()), 0)
+        << readAll(out / "jobs" / "summary.txt");
+
+    std::vector<std::string> csvs;
+    for (int seed : {4, 5, 6}) {
+        const fs::path dir = out / "jobs" / ("seed-" + std::to_string(seed));
+        std::ifstream in(dir / "digs.csv");
+        EXPECT_EQ(drill::readDigCsv(in, "digs.csv").size(), 2u) << seed;
+        csvs.push_back(readAll(dir / "digs.csv"));
+    }
+    EXPECT_NE(csvs[0], csvs[1]) << "each process plays its own seed";
+    EXPECT_TRUE(fs::exists(out / "jobs" / "spread.png"));
+    EXPECT_TRUE(fs::exists(out / "jobs" / "spread.svg"));
+    EXPECT_NE(readAll(out / "jobs" / "summary.txt").find("seed 6: 2 digs"), std::string::npos);
+}
