@@ -31,6 +31,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     AppOptions o;
     CLI::App app{"An arcade game about drilling: draw the drill's route with the mouse."};
     app.name("drill");
+    app.set_version_flag("--version", std::string("drill ") + DRILL_VERSION);
     app.add_flag("--headless", o.headless, "Run the game with no window, at a fixed step");
     double seconds = 0.0;
     auto* secondsOpt =
@@ -115,6 +116,9 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
         }
     } catch (const CLI::CallForHelp&) {
         std::fputs(app.help().c_str(), stdout);
+        return {std::nullopt, 0};
+    } catch (const CLI::CallForVersion& e) {
+        std::printf("%s\n", e.what());
         return {std::nullopt, 0};
     } catch (const CLI::ParseError& e) {
         std::string message = e.what();

@@ -49,6 +49,7 @@
 #include "ground/MineableGround.h"
 #include "ground/MineableGroundLoadingSystem.h"
 #include "ground/PathPoint.h"
+#include "ground/looks/GroundLook.h"
 
 namespace drill {
 
@@ -69,7 +70,8 @@ GameObject& buildGround(Scene& scene, const GameConfig& config, const SceneLayou
         engine::Mesh::grid("Ground Section", glm::vec3(-g.width / 2, -g.depth, 0),
                            glm::vec2(g.width, g.depth), columns, rows));
     engine::Material look = flat("Ground", glm::vec4(g.color, 1.0f));
-    look.vertexColors = engine::Material::VertexColors::GroundMarks;
+    look.look = kGroundLook;
+    look.parameters = {{"uGroundTop", 0.0f}};  // the grid's top row lies at the section's origin
     GameObject& s = meshObject(scene, "Section0", &ground, mesh, look);
     s.transform().setPosition({0, 0, g.z});
     s.setTag(config.MineableGroundTag);

@@ -11,9 +11,12 @@
 #include "engine/haptics/Haptics.h"
 #include "engine/physics/Physics.h"
 #include "engine/pool/ObjectPool.h"
+#include "engine/render/Looks.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UI.h"
+#include "ground/looks/GroundLook.h"
+#include "mining/looks/OreLooks.h"
 
 namespace drill {
 
@@ -62,6 +65,10 @@ GameSession::GameSession(const AppOptions& options)
     e.addService<engine::GeneralAnalytics>(e.log());
     // One JSON line per analytics event, for designers.
     e.addService<engine::AnalyticsEventSink>(e.clock(), e.log(), data / "events.jsonl");
+    // The game's looks, built by the renderer when a window opens.
+    engine::Looks& looks = engine::Looks::of(e);
+    addGroundLook(looks);
+    addOreLooks(looks);
 
     SceneContext context{&config_, &jumping_, store_.get(), &layout_, &tutorial_};
     e.registerScene(0, [context](engine::Scene& scene) { buildDefaultScene(scene, context); });

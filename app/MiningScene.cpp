@@ -21,6 +21,7 @@
 #include "mining/MineableSpawnSystem.h"
 #include "mining/MinedOre.h"
 #include "mining/MiningSystem.h"
+#include "mining/looks/OreLooks.h"
 
 namespace drill {
 
@@ -47,8 +48,9 @@ std::shared_ptr<engine::Mesh> oreMesh(const MineableTemplate& t, const std::stri
 
 Mineable& buildOreTemplate(Scene& scene, GameObject& templates, const MineableTemplate& t) {
     const std::string kind(mineableTypeName(t.Type));
-    GameObject& o = meshObject(scene, "Ore " + kind, &templates, oreMesh(t, "Ore " + kind),
-                               flat("Ore " + kind, glm::vec4(t.Color, 1.0f)));
+    engine::Material look = flat("Ore " + kind, glm::vec4(t.Color, 1.0f));
+    look.look = kOreLook;  // a cut stone in the kind's colour
+    GameObject& o = meshObject(scene, "Ore " + kind, &templates, oreMesh(t, "Ore " + kind), look);
     o.addComponent<engine::SphereCollider>(t.TriggerRadius).setTrigger(true);
     auto& piece = o.addComponent<Mineable>();
     piece.parts = {t.Type, t.Icon, o.getComponent<engine::MeshRenderer>(),

@@ -5,7 +5,10 @@
 
 #include "app/GameSession.h"
 #include "app/ScenarioPlayer.h"
+#include "app/WindowIcon.h"
+#include "app/icons/GameIcons.h"
 #include "engine/haptics/Haptics.h"
+#include "engine/render/SpriteSheet.h"
 #include "engine/sdl/Rumble.h"
 #include "engine/sdl/Window.h"
 
@@ -18,9 +21,13 @@ int runWindow(const AppOptions& options, const HeadlessRun& run) {
         return 1;
     }
     GameSession session(options);
+    // Icons are drawn only where they are seen (about 50 ms of start-up).
+    icons::addGameIcons(engine::SpriteSheet::of(session.engine()), session.config());
     if (auto rumble = engine::openRumble(session.engine().log()))
         engine::Haptics::of(session.engine()).setDevice(std::move(rumble));
     engine::WindowOptions window;
+    window.title = "Drill";
+    window.icon = windowIcon();
     if (options.sizeGiven) {
         window.width = options.width;
         window.height = options.height;

@@ -14,6 +14,7 @@ void Mesh::setVertices(std::vector<glm::vec3> vertices) {
     }
     ++geometryVersion_;
     ++geometryEdits_;
+    grid_.reset();
 }
 
 void Mesh::setTriangles(std::vector<std::int32_t> triangles) {
@@ -23,6 +24,7 @@ void Mesh::setTriangles(std::vector<std::int32_t> triangles) {
     triangles_ = std::move(triangles);
     ++geometryVersion_;
     ++geometryEdits_;
+    grid_.reset();
 }
 
 void Mesh::setColors(std::vector<Color32> colors) {
@@ -72,6 +74,7 @@ Mesh Mesh::grid(std::string name, glm::vec3 origin, glm::vec2 size, int columns,
     m.setVertices(std::move(v));
     m.setTriangles(std::move(t));
     m.setColors(std::vector<Color32>(m.vertexCount(), Color32{255, 255, 255, 255}));
+    m.grid_ = GridLayout{glm::vec2(origin), size, columns, rows};
     return m;
 }
 

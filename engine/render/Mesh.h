@@ -4,6 +4,7 @@
 // upload only what changed since it last looked, once a frame.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -48,6 +49,16 @@ public:
     ColorChanges takeColorChanges();
     bool hasColorChanges() const { return allColorsChanged_ || !changedVertices_.empty(); }
 
+    // The layout of a mesh made by grid(): vertex (column c, row r) is c + r * (columns + 1).
+    // Any later geometry change forgets it.
+    struct GridLayout {
+        glm::vec2 origin{0.0f};
+        glm::vec2 size{0.0f};
+        int columns = 0;
+        int rows = 0;
+    };
+    const std::optional<GridLayout>& gridLayout() const { return grid_; }
+
     // Axis-aligned bounds of the vertices, in the mesh's own space.
     glm::vec3 boundsMin() const { return boundsMin_; }
     glm::vec3 boundsMax() const { return boundsMax_; }
@@ -73,6 +84,7 @@ private:
     std::uint64_t geometryVersion_ = 0;
     inline static std::uint64_t geometryEdits_ = 0;
     glm::vec3 boundsMin_{0.0f}, boundsMax_{0.0f};
+    std::optional<GridLayout> grid_;
 };
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #pragma once
-// Draws the MeshFilter's mesh of the same object. The material is a small description the
-// renderer understands: a base colour, and whether the vertex colours carry ground marks.
+// Draws the MeshFilter's mesh of the same object. The material names the look it is drawn with
+// (a shader program the game registers in Looks) and gives it a colour and parameters.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -13,9 +15,11 @@ namespace engine {
 struct Material {
     std::string name;
     glm::vec4 color{1.0f};
-    // How vertex colours are read: multiplied into the colour, or as ground marks (red 0 =
-    // drawn path, green 0 = dug tunnel, else untouched ground).
-    enum class VertexColors { Multiply, GroundMarks } vertexColors = VertexColors::Multiply;
+    // A look registered in Looks; empty: the engine's plain look (colour times vertex colour,
+    // lit flat from the scene's light).
+    std::string look;
+    // Float uniforms of the look, by name.
+    std::vector<std::pair<std::string, float>> parameters;
     // Draw order among transparent things; higher later.
     int sortOrder = 0;
 };

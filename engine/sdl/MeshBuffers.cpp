@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -22,6 +23,7 @@ void MeshBuffers::release(Gpu& gpu) {
     const GLuint buffers[3] = {gpu.positions, gpu.colors, gpu.indices};
     for (GLuint b : buffers)
         if (b) glDeleteBuffers(1, &b);
+    if (gpu.colorMap) glDeleteTextures(1, &gpu.colorMap);
     gpu = Gpu{};
 }
 
@@ -39,6 +41,14 @@ void MeshBuffers::sweep() {
             ++it;
         }
     }
+}
+
+std::size_t MeshBuffers::takeUploadedBytes() {
+    return std::exchange(uploadedBytes_, 0);
+}
+
+std::size_t MeshBuffers::takeChangedVertices() {
+    return std::exchange(changedVertices_, 0);
 }
 
 std::vector<MeshBuffers::Span> MeshBuffers::uploadSpans(std::vector<std::uint32_t> vertices,
@@ -62,8 +72,28 @@ std::vector<MeshBuffers::Span> MeshBuffers::uploadSpans(std::vector<std::uint32_
     return spans;
 }
 
+std::vector<MeshBuffers::Chunk> MeshBuffers::chunksOf(const std::vector<glm::vec3>& vertices,
+                                                      const std::vector<std::int32_t>& triangles) {
+    std::vector<Chunk> chunks;
+    const std::size_t perChunk = kChunkTriangles * 3;
+    for (std::size_t first = 0; first < triangles.size(); first += perChunk) {
+        const std::size_t end = std::min(triangles.size(), first + perChunk);
+        Chunk c;
+        c.firstIndex = static_cast<std::uint32_t>(first);
+        c.indexCount = static_cast<std::uint32_t>(end - first);
+        c.min = c.max = vertices[static_cast<std::size_t>(triangles[first])];
+        for (std::size_t i = first; i < end; ++i) {
+            const glm::vec3& v = vertices[static_cast<std::size_t>(triangles[i])];
+            c.min = glm::min(c.min, v);
+            c.max = glm::max(c.max, v);
+        }
+        chunks.push_back(c);
+    }
+    return chunks;
+}
+
 const MeshBuffers::Gpu* MeshBuffers::sync(const std::shared_ptr<Mesh>& meshPtr, std::uint64_t frame,
-                                          Log& log) {
+                                          Log& log, bool wantColorMap) {
     if (!meshPtr) return nullptr;
     Mesh& mesh = *meshPtr;
     Entry& entry = entries_[&mesh];
@@ -73,20 +103,36 @@ const MeshBuffers::Gpu* MeshBuffers::sync(const std::shared_ptr<Mesh>& meshPtr, 
         entry = Entry{};
         entry.mesh = meshPtr;
     }
-    if (entry.syncedFrame == frame) return entry.drawable ? &entry.gpu : nullptr;
+    const bool newlyWanted = wantColorMap && !entry.wantsColorMap;
+    entry.wantsColorMap = entry.wantsColorMap || wantColorMap;
+    if (entry.syncedFrame == frame) {
+        if (newlyWanted && entry.drawable) makeColorMap(entry, mesh, log);
+        return entry.drawable ? &entry.gpu : nullptr;
+    }
     entry.syncedFrame = frame;
 
     if (entry.geometryVersion != mesh.geometryVersion()) {
         rebuild(entry, mesh, log);
     } else if (entry.drawable) {
+        // A map asked for late starts from every colour; later changes go to both copies.
+        if (newlyWanted) makeColorMap(entry, mesh, log);
         uploadColors(entry, mesh);
     }
     return entry.drawable ? &entry.gpu : nullptr;
 }
 
+const std::vector<Color32>& MeshBuffers::paddedColors(const Mesh& mesh, std::size_t vertexCount) {
+    // Vertices without a colour (a shorter array) draw white.
+    scratch_.assign(vertexCount, Color32{255, 255, 255, 255});
+    std::copy_n(mesh.colors().begin(), std::min(vertexCount, mesh.colors().size()),
+                scratch_.begin());
+    return scratch_;
+}
+
 void MeshBuffers::rebuild(Entry& entry, Mesh& mesh, Log& log) {
     entry.geometryVersion = mesh.geometryVersion();
     entry.drawable = false;
+    entry.colorMapFailed = false;
     const std::size_t vertexCount = mesh.vertexCount();
     const auto& triangles = mesh.triangles();
     if (vertexCount == 0 || triangles.empty()) {
@@ -121,6 +167,11 @@ void MeshBuffers::rebuild(Entry& entry, Mesh& mesh, Log& log) {
                  GL_DYNAMIC_DRAW);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Color32), nullptr);
+    // The instances' matrices: the renderer points these at its instance buffer per draw.
+    for (GLuint column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(kInstanceAttribute + column);
+        glVertexAttribDivisor(kInstanceAttribute + column, 1);
+    }
 
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -130,43 +181,108 @@ void MeshBuffers::rebuild(Entry& entry, Mesh& mesh, Log& log) {
 
     gpu.indexCount = static_cast<GLsizei>(triangles.size());
     gpu.vertexCount = vertexCount;
+    gpu.chunks = chunksOf(mesh.vertices(), triangles);
     entry.drawable = true;
 
     mesh.takeColorChanges();
-    scratch_.assign(vertexCount, Color32{255, 255, 255, 255});
-    std::copy_n(mesh.colors().begin(), std::min(vertexCount, mesh.colors().size()),
-                scratch_.begin());
     glBindBuffer(GL_ARRAY_BUFFER, gpu.colors);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexCount * sizeof(Color32)),
-                    scratch_.data());
+                    paddedColors(mesh, vertexCount).data());
+    uploadedBytes_ += vertexCount * (sizeof(glm::vec3) + sizeof(Color32)) +
+                      triangles.size() * sizeof(std::int32_t);
+    if (gpu.colorMap) glDeleteTextures(1, &gpu.colorMap);
+    gpu.colorMap = 0;
+    if (entry.wantsColorMap) makeColorMap(entry, mesh, log);
+}
+
+void MeshBuffers::makeColorMap(Entry& entry, const Mesh& mesh, Log& log) {
+    if (entry.gpu.colorMap || entry.colorMapFailed) return;
+    const auto& grid = mesh.gridLayout();
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (!grid || grid->columns + 1 > maxSize || grid->rows + 1 > maxSize) {
+        entry.colorMapFailed = true;  // once per geometry version
+        log.warning("renderer: mesh '" + mesh.name() + "' gets no vertex colour map: " +
+                    (grid ? "the grid is larger than the GPU's textures" : "it is not a grid"));
+        return;
+    }
+    const int width = grid->columns + 1;
+    const int height = grid->rows + 1;
+    glGenTextures(1, &entry.gpu.colorMap);
+    glBindTexture(GL_TEXTURE_2D, entry.gpu.colorMap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 paddedColors(mesh, entry.gpu.vertexCount).data());
+    uploadedBytes_ += entry.gpu.vertexCount * sizeof(Color32);
+}
+
+void MeshBuffers::uploadColorMapSpans(const Entry& entry, const Mesh& mesh,
+                                      const std::vector<Span>& spans) {
+    if (!entry.gpu.colorMap) return;
+    const auto width = static_cast<std::uint32_t>(mesh.gridLayout()->columns + 1);
+    const std::size_t available = std::min(entry.gpu.vertexCount, mesh.colors().size());
+    glBindTexture(GL_TEXTURE_2D, entry.gpu.colorMap);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    for (const Span& s : spans) {
+        // A span may run over the end of a row: one upload per row it touches.
+        std::uint32_t v = s.first;
+        const std::uint32_t end =
+            static_cast<std::uint32_t>(std::min<std::size_t>(s.first + s.count, available));
+        while (v < end) {
+            const std::uint32_t row = v / width;
+            const std::uint32_t column = v % width;
+            const std::uint32_t count = std::min(end - v, width - column);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(column), static_cast<GLint>(row),
+                            static_cast<GLsizei>(count), 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                            &mesh.colors()[v]);
+            uploadedBytes_ += count * sizeof(Color32);
+            v += count;
+        }
+    }
 }
 
 void MeshBuffers::uploadColors(Entry& entry, Mesh& mesh) {
     if (!mesh.hasColorChanges()) return;
     Mesh::ColorChanges changes = mesh.takeColorChanges();
     const std::size_t vertexCount = entry.gpu.vertexCount;
+    changedVertices_ += changes.all ? vertexCount : changes.vertices.size();
     const auto& colors = mesh.colors();
     glBindBuffer(GL_ARRAY_BUFFER, entry.gpu.colors);
     if (changes.all) {
-        // Vertices without a colour (a shorter array) draw white.
-        scratch_.assign(vertexCount, Color32{255, 255, 255, 255});
-        std::copy_n(colors.begin(), std::min(vertexCount, colors.size()), scratch_.begin());
+        const std::vector<Color32>& padded = paddedColors(mesh, vertexCount);
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexCount * sizeof(Color32)),
-                        scratch_.data());
+                        padded.data());
+        uploadedBytes_ += vertexCount * sizeof(Color32);
+        if (entry.gpu.colorMap) {
+            const auto& grid = *mesh.gridLayout();
+            glBindTexture(GL_TEXTURE_2D, entry.gpu.colorMap);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, grid.columns + 1, grid.rows + 1, GL_RGBA,
+                            GL_UNSIGNED_BYTE, padded.data());
+            uploadedBytes_ += vertexCount * sizeof(Color32);
+        }
         return;
     }
     std::vector<Span> spans = uploadSpans(std::move(changes.vertices), kMaxGap);
+    // The map's uploads follow rows, so it takes the spans before they are merged further.
+    uploadColorMapSpans(entry, mesh, spans);
     if (spans.size() > kMaxSpans) {
         const Span whole{spans.front().first,
                          spans.back().first + spans.back().count - spans.front().first};
         spans.assign(1, whole);
     }
     const std::size_t available = std::min(vertexCount, colors.size());
+    glBindBuffer(GL_ARRAY_BUFFER, entry.gpu.colors);
     for (const Span& s : spans) {
         if (s.first >= available) break;
         const std::size_t count = std::min<std::size_t>(s.count, available - s.first);
         glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(s.first * sizeof(Color32)),
                         static_cast<GLsizeiptr>(count * sizeof(Color32)), &colors[s.first]);
+        uploadedBytes_ += count * sizeof(Color32);
     }
 }
 

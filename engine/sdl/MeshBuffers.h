@@ -3,11 +3,17 @@
 // many objects share it. Positions and indices are rebuilt when the mesh's geometry version
 // changes; colours are sent once a frame, only the vertices changed since the last frame.
 // Buffers of meshes that no longer exist are dropped by sweep().
+//
+// Triangles are kept in chunks of consecutive triangles with their bounds, so a large mesh
+// (a grid made row by row) is drawn only where it is in view. A grid mesh can also carry its
+// vertex colours as a texture (one texel a vertex) for looks that filter them smoothly.
 
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
@@ -17,6 +23,16 @@ namespace engine {
 
 class MeshBuffers {
 public:
+    // The first of the four per-instance attributes (the model matrix's columns).
+    static constexpr GLuint kInstanceAttribute = 2;
+    // Consecutive triangles per chunk: about six rows of the default ground.
+    static constexpr std::size_t kChunkTriangles = 2048;
+
+    struct Chunk {
+        std::uint32_t firstIndex = 0;
+        std::uint32_t indexCount = 0;
+        glm::vec3 min{0.0f}, max{0.0f};  // bounds in the mesh's space
+    };
     struct Gpu {
         GLuint vao = 0;
         GLuint positions = 0;
@@ -24,6 +40,8 @@ public:
         GLuint indices = 0;
         GLsizei indexCount = 0;
         std::size_t vertexCount = 0;
+        std::vector<Chunk> chunks;
+        GLuint colorMap = 0;  // 0: none (not asked for, or not a grid)
     };
 
     MeshBuffers() = default;
@@ -33,11 +51,17 @@ public:
 
     // Brings the mesh's buffers up to date (at most once per frame) and returns them; null if
     // the mesh has nothing to draw or a triangle names a vertex it does not have (logged once
-    // per geometry version).
-    const Gpu* sync(const std::shared_ptr<Mesh>& mesh, std::uint64_t frame, Log& log);
+    // per geometry version). With wantColorMap, a grid mesh also gets its colour texture.
+    const Gpu* sync(const std::shared_ptr<Mesh>& mesh, std::uint64_t frame, Log& log,
+                    bool wantColorMap = false);
     void sweep();
     void clear();
     std::size_t size() const { return entries_.size(); }
+
+    // Bytes sent to the GPU for meshes since the last call (geometry and colours), and the
+    // vertices whose colour changed in that time.
+    std::size_t takeUploadedBytes();
+    std::size_t takeChangedVertices();
 
     // Spans of vertex indices to upload for a list of changed vertices: sorted, with runs
     // closer than maxGap merged (sending a few unchanged colours costs less than a call).
@@ -46,6 +70,9 @@ public:
         std::uint32_t count = 0;
     };
     static std::vector<Span> uploadSpans(std::vector<std::uint32_t> vertices, std::uint32_t maxGap);
+    // The triangle list cut into chunks of at most kChunkTriangles, each with its bounds.
+    static std::vector<Chunk> chunksOf(const std::vector<glm::vec3>& vertices,
+                                       const std::vector<std::int32_t>& triangles);
 
 private:
     struct Entry {
@@ -54,13 +81,20 @@ private:
         std::uint64_t geometryVersion = ~0ull;
         std::uint64_t syncedFrame = ~0ull;
         bool drawable = false;
+        bool wantsColorMap = false;
+        bool colorMapFailed = false;
     };
     void rebuild(Entry& entry, Mesh& mesh, Log& log);
     void uploadColors(Entry& entry, Mesh& mesh);
+    void makeColorMap(Entry& entry, const Mesh& mesh, Log& log);
+    void uploadColorMapSpans(const Entry& entry, const Mesh& mesh, const std::vector<Span>& spans);
+    const std::vector<Color32>& paddedColors(const Mesh& mesh, std::size_t vertexCount);
     static void release(Gpu& gpu);
 
     std::unordered_map<const Mesh*, Entry> entries_;
     std::vector<Color32> scratch_;
+    std::size_t uploadedBytes_ = 0;
+    std::size_t changedVertices_ = 0;
 };
 
 }  // namespace engine

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include <imgui.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/SpriteSheet.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -51,7 +53,7 @@ in vec4 vColor;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
+    fragColor = vColor * texture(uAtlas, vUv);
 }
 )";
 
@@ -133,15 +135,15 @@ std::string Overlay::start(const std::string& fontPath, Log& log) {
     }
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
-    io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
     glGenTextures(1, &fontTexture_);
     glBindTexture(GL_TEXTURE_2D, fontTexture_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(fontTexture_)));
     io.Fonts->ClearTexData();
     ImGui::SetCurrentContext(previous);
@@ -159,22 +161,30 @@ void Overlay::stop() {
     if (vertices_) glDeleteBuffers(1, &vertices_);
     if (indices_) glDeleteBuffers(1, &indices_);
     if (fontTexture_) glDeleteTextures(1, &fontTexture_);
-    vao_ = vertices_ = indices_ = fontTexture_ = 0;
+    if (spriteTexture_) glDeleteTextures(1, &spriteTexture_);
+    vao_ = vertices_ = indices_ = fontTexture_ = spriteTexture_ = 0;
+    sprites_.clear();
+    spriteVersion_ = ~0ull;
     shader_.release();
     if (context_) ImGui::DestroyContext(context_);
     context_ = nullptr;
     fonts_.clear();
 }
 
-ImFont* Overlay::fontFor(float pixels) const {
+// The font baked at the size nearest at or above the text's size in framebuffer pixels.
+ImFont* Overlay::fontFor(float size) const {
+    const float pixels = size * pixelsPerUnit_;
     for (ImFont* f : fonts_)
         if (f->FontSize >= pixels * 0.98f) return f;
     return fonts_.back();
 }
 
-void Overlay::draw(Engine& engine) {
-    if (!context_) return;
+std::size_t Overlay::draw(Engine& engine, ScreenSize pixels) {
+    if (!context_) return 0;
+    packSprites(engine);
     const ScreenSize screen = engine.screen();
+    if (screen.width <= 0 || screen.height <= 0) return 0;
+    pixelsPerUnit_ = static_cast<float>(pixels.height) / static_cast<float>(screen.height);
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
@@ -186,8 +196,9 @@ void Overlay::draw(Engine& engine) {
     ImGui::NewFrame();
     paintWidgets(engine, *ImGui::GetForegroundDrawList());
     ImGui::Render();
-    render(screen.width, screen.height);
+    const std::size_t bytes = render(screen, pixels);
     ImGui::SetCurrentContext(previous);
+    return bytes;
 }
 
 void Overlay::paintWidgets(Engine& engine, ImDrawList& list) {
@@ -212,19 +223,133 @@ void Overlay::paintWidgets(Engine& engine, ImDrawList& list) {
     }
 }
 
+namespace {
+
+enum class Shape { Plain, Panel, Button, Bar, Circle };
+
+Shape shapeOf(const std::string& sprite) {
+    if (sprite == "panel") return Shape::Panel;
+    if (sprite == "button") return Shape::Button;
+    if (sprite == "bar") return Shape::Bar;
+    if (sprite == "circle") return Shape::Circle;
+    return Shape::Plain;
+}
+
+glm::vec4 shade(glm::vec4 c, float factor) {
+    return {glm::vec3(c) * factor, c.a};
+}
+
+void paintShape(ImDrawList& list, Shape shape, const Rect& r, glm::vec4 c, float alpha) {
+    const float small = std::min(r.width, r.height);
+    switch (shape) {
+        case Shape::Plain:
+            list.AddRectFilled(topLeft(r), bottomRight(r), color(c, alpha));
+            break;
+        case Shape::Panel: {
+            const float rounding = std::min(32.0f, small * 0.14f);
+            const float drop = std::max(2.0f, small * 0.025f);
+            list.AddRectFilled(shifted(topLeft(r), 0.0f, drop), shifted(bottomRight(r), 0.0f, drop),
+                               color(glm::vec4(0.0f, 0.0f, 0.0f, 0.28f * c.a), alpha), rounding);
+            list.AddRectFilled(topLeft(r), bottomRight(r), color(c, alpha), rounding);
+            const float edge = std::max(2.0f, small * 0.018f);
+            list.AddRect(shifted(topLeft(r), edge * 0.5f, edge * 0.5f),
+                         shifted(bottomRight(r), -edge * 0.5f, -edge * 0.5f),
+                         color(shade(c, 0.78f), alpha), rounding, ImDrawFlags_None, edge);
+            break;
+        }
+        case Shape::Button: {
+            const float rounding = std::min(24.0f, small * 0.3f);
+            const float lip = std::max(3.0f, r.height * 0.09f);
+            list.AddRectFilled(ImVec2(r.x, r.y + lip), shifted(bottomRight(r), 0.0f, lip * 0.6f),
+                               color(glm::vec4(0.0f, 0.0f, 0.0f, 0.22f * c.a), alpha), rounding);
+            list.AddRectFilled(topLeft(r), bottomRight(r), color(shade(c, 0.72f), alpha), rounding);
+            list.AddRectFilled(topLeft(r), shifted(bottomRight(r), 0.0f, -lip), color(c, alpha),
+                               rounding);
+            // A soft shine over the top half.
+            list.AddRectFilled(shifted(topLeft(r), rounding * 0.5f, lip * 0.5f),
+                               ImVec2(r.x + r.width - rounding * 0.5f, r.y + r.height * 0.42f),
+                               color(glm::vec4(1.0f, 1.0f, 1.0f, 0.16f * c.a), alpha), rounding);
+            break;
+        }
+        case Shape::Bar:
+            list.AddRectFilled(topLeft(r), bottomRight(r), color(c, alpha), small * 0.5f);
+            break;
+        case Shape::Circle:
+            list.AddCircleFilled(ImVec2(r.x + r.width * 0.5f, r.y + r.height * 0.5f), small * 0.5f,
+                                 color(c, alpha), 48);
+            break;
+    }
+}
+
+}  // namespace
+
 void Overlay::paintButton(Engine& engine, ImDrawList& list, const Button& button, const Rect& r,
                           float alpha) {
     // A button with an image on its object is drawn by that image.
     if (button.gameObject().getComponent<Image>()) return;
     const glm::vec4 tint = buttonTint(engine, button, r);
-    const float rounding = std::min(18.0f, std::min(r.width, r.height) * 0.3f);
-    const float lip = std::max(3.0f, r.height * 0.08f);
-    list.AddRectFilled(ImVec2(r.x, r.y + lip), shifted(bottomRight(r), 0.0f, lip),
-                       color(glm::vec4(0.0f, 0.0f, 0.0f, 0.25f * tint.a), alpha), rounding);
-    list.AddRectFilled(topLeft(r), bottomRight(r),
-                       color(glm::vec4(0.78f, 0.40f, 0.08f, 1.0f) * tint, alpha), rounding);
-    list.AddRectFilled(topLeft(r), shifted(bottomRight(r), 0.0f, -lip),
-                       color(glm::vec4(1.0f, 0.64f, 0.16f, 1.0f) * tint, alpha), rounding);
+    paintShape(list, Shape::Button, r, glm::vec4(1.0f, 0.64f, 0.16f, 1.0f) * tint, alpha);
+}
+
+void Overlay::packSprites(Engine& engine) {
+    const SpriteSheet* sheet = engine.findService<SpriteSheet>();
+    const std::uint64_t version = sheet ? sheet->version() : 0;
+    if (version == spriteVersion_) return;
+    spriteVersion_ = version;
+    sprites_.clear();
+    if (!sheet || sheet->all().empty()) return;
+    // Shelves of pictures, tallest first, with a transparent gutter so that filtering and the
+    // smaller mip levels never mix neighbours.
+    constexpr int kGutter = 8;
+    constexpr int kWidth = 2048;
+    std::vector<const SpriteSheet::Entry*> order;
+    for (const auto& e : sheet->all()) order.push_back(&e);
+    std::stable_sort(order.begin(), order.end(), [](const auto* a, const auto* b) {
+        return a->pixels.height > b->pixels.height;
+    });
+    struct Place {
+        const SpriteSheet::Entry* entry;
+        int x, y;
+    };
+    std::vector<Place> places;
+    int x = kGutter, y = kGutter, shelf = 0;
+    for (const auto* e : order) {
+        const int w = std::min(e->pixels.width, kWidth - 2 * kGutter);
+        if (x + w + kGutter > kWidth) {
+            x = kGutter;
+            y += shelf + kGutter;
+            shelf = 0;
+        }
+        places.push_back({e, x, y});
+        x += w + kGutter;
+        shelf = std::max(shelf, e->pixels.height);
+    }
+    int height = 1;
+    while (height < y + shelf + kGutter) height *= 2;
+    std::vector<std::uint8_t> atlas(static_cast<std::size_t>(kWidth) * height * 4, 0);
+    for (const Place& p : places) {
+        const Pixels& px = p.entry->pixels;
+        const int w = std::min(px.width, kWidth - 2 * kGutter);
+        for (int row = 0; row < px.height; ++row)
+            std::memcpy(&atlas[(static_cast<std::size_t>(p.y + row) * kWidth + p.x) * 4],
+                        &px.rgba[static_cast<std::size_t>(row) * px.width * 4],
+                        static_cast<std::size_t>(w) * 4);
+        sprites_[p.entry->name] = {static_cast<float>(p.x) / kWidth,
+                                   static_cast<float>(p.y) / static_cast<float>(height),
+                                   static_cast<float>(p.x + w) / kWidth,
+                                   static_cast<float>(p.y + px.height) / static_cast<float>(height),
+                                   static_cast<float>(w) / static_cast<float>(px.height)};
+    }
+    if (!spriteTexture_) glGenTextures(1, &spriteTexture_);
+    glBindTexture(GL_TEXTURE_2D, spriteTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 atlas.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
 }
 
 void Overlay::paintImage(Engine& engine, ImDrawList& list, const Image& image, float alpha) {
@@ -234,21 +359,39 @@ void Overlay::paintImage(Engine& engine, ImDrawList& list, const Image& image, f
         if (button->enabled()) c *= buttonTint(engine, *button, r);
     const ImU32 fill = color(c, alpha);
     if ((fill >> IM_COL32_A_SHIFT & 0xFF) == 0 || image.fillAmount() <= 0.0f) return;
-    // Named sprites are UI art we have no pixels for: drawn as soft rounded panels.
-    const float rounding =
-        image.sprite.empty() ? 0.0f : std::min(16.0f, std::min(r.width, r.height) * 0.25f);
+    const auto picture = image.sprite.empty() ? sprites_.end() : sprites_.find(image.sprite);
+    const bool radial = image.fillDirection == FillDirection::Radial;
 
-    if (image.fillDirection != FillDirection::Radial) {
-        const Rect part = image.filledRect();
+    if (picture != sprites_.end() && (!radial || image.fillAmount() >= 1.0f)) {
+        // Fitted into the rectangle with its aspect kept, centred.
+        const SpriteUv& uv = picture->second;
+        float w = r.width, h = r.height;
+        if (w / h > uv.aspect)
+            w = h * uv.aspect;
+        else
+            h = w / uv.aspect;
+        const ImVec2 min(r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f);
+        const Rect part = radial ? r : image.filledRect();
         list.PushClipRect(topLeft(part), bottomRight(part), true);
-        list.AddRectFilled(topLeft(r), bottomRight(r), fill, rounding);
+        list.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(spriteTexture_)),
+                      min, shifted(min, w, h), ImVec2(uv.u0, uv.v0), ImVec2(uv.u1, uv.v1), fill);
         list.PopClipRect();
         return;
     }
+
+    const Shape shape = shapeOf(image.sprite);
+    if (!radial) {
+        const Rect part = image.filledRect();
+        list.PushClipRect(topLeft(part), bottomRight(part), true);
+        paintShape(list, shape, r, c, alpha);
+        list.PopClipRect();
+        return;
+    }
+    const bool round = !image.sprite.empty();
     const ImVec2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
     // A plain rectangle fills as a square sweep; a sprite (timers, dials) as a round one.
-    const float radius = image.sprite.empty() ? 0.5f * std::hypot(r.width, r.height) + 1.0f
-                                              : 0.5f * std::min(r.width, r.height);
+    const float radius =
+        round ? 0.5f * std::min(r.width, r.height) : 0.5f * std::hypot(r.width, r.height) + 1.0f;
     const float start = -0.5f * kPi;  // twelve o'clock; angles grow clockwise with y down
     const float sweep = 2.0f * kPi * image.fillAmount();
     list.PushClipRect(topLeft(r), bottomRight(r), true);
@@ -265,7 +408,7 @@ void Overlay::paintImage(Engine& engine, ImDrawList& list, const Image& image, f
         list.PathFillConvex(fill);
     }
     list.Flags = flags;
-    if (image.sprite.empty()) {
+    if (!round) {
         list.PathLineTo(ImVec2(centre.x + radius * std::cos(start + sweep),
                                centre.y + radius * std::sin(start + sweep)));
         list.PathLineTo(centre);
@@ -331,9 +474,12 @@ void Overlay::paintText(ImDrawList& list, const Text& text, const Rect& r, float
     }
 }
 
-void Overlay::render(int width, int height) {
+std::size_t Overlay::render(ScreenSize screen, ScreenSize pixels) {
+    const float sx = static_cast<float>(pixels.width) / static_cast<float>(screen.width);
+    const float sy = static_cast<float>(pixels.height) / static_cast<float>(screen.height);
     const ImDrawData* data = ImGui::GetDrawData();
-    if (!data || data->TotalVtxCount == 0) return;
+    if (!data || data->TotalVtxCount == 0) return 0;
+    std::size_t bytes = 0;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -341,7 +487,8 @@ void Overlay::render(int width, int height) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_SCISSOR_TEST);
     glUseProgram(shader_.id());
-    glUniform2f(shader_.uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+    glUniform2f(shader_.uniform("uScreen"), static_cast<float>(screen.width),
+                static_cast<float>(screen.height));
     glUniform1i(shader_.uniform("uAtlas"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
@@ -361,12 +508,18 @@ void Overlay::render(int width, int height) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(list->IdxBuffer.Size * sizeof(ImDrawIdx)),
                      list->IdxBuffer.Data, GL_STREAM_DRAW);
+        bytes +=
+            list->VtxBuffer.Size * sizeof(ImDrawVert) + list->IdxBuffer.Size * sizeof(ImDrawIdx);
         for (const ImDrawCmd& cmd : list->CmdBuffer) {
             if (cmd.UserCallback || cmd.ElemCount == 0) continue;
             const ImVec4 clip = cmd.ClipRect;
             if (clip.z <= clip.x || clip.w <= clip.y) continue;
-            glScissor(static_cast<GLint>(clip.x), static_cast<GLint>(height - clip.w),
-                      static_cast<GLsizei>(clip.z - clip.x), static_cast<GLsizei>(clip.w - clip.y));
+            // Clip rectangles are in screen units; the scissor takes framebuffer pixels.
+            const auto x0 = static_cast<GLint>(std::floor(clip.x * sx));
+            const auto y0 = static_cast<GLint>(std::floor(clip.y * sy));
+            const auto x1 = static_cast<GLint>(std::ceil(clip.z * sx));
+            const auto y1 = static_cast<GLint>(std::ceil(clip.w * sy));
+            glScissor(x0, pixels.height - y1, x1 - x0, y1 - y0);
             glBindTexture(GL_TEXTURE_2D,
                           static_cast<GLuint>(reinterpret_cast<std::intptr_t>(cmd.GetTexID())));
             // GL ES 3.0 has no base-vertex draw: the vertex offset moves the attribute pointers.
@@ -383,6 +536,7 @@ void Overlay::render(int width, int height) {
     }
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
+    return bytes;
 }
 
 }  // namespace engine

@@ -3,8 +3,12 @@
 // only as a 2D draw-list builder with a font atlas: no ImGui windows, and ImGui is fed no
 // pointer input, so it never takes a click from the game (the UI service routes clicks).
 // Its draw data is drawn here with our own GLSL ES 3.00 program, not with ImGui's backend,
-// so the same code runs on desktop GL and on GL ES.
+// so the same code runs on desktop GL and on GL ES. Images name pictures of the SpriteSheet
+// (packed into one texture here) or one of the shapes drawn as vectors: panel, button, bar,
+// circle.
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,7 @@ struct ImGuiContext;
 namespace engine {
 
 class Engine;
+struct ScreenSize;
 class Log;
 struct Rect;
 class Image;
@@ -28,7 +33,9 @@ class Overlay {
 public:
     std::string start(const std::string& fontPath, Log& log);
     void stop();
-    void draw(Engine& engine);
+    // Draws the widgets (laid out in the engine's screen units) over a framebuffer of `pixels`.
+    // Returns the bytes sent to the GPU.
+    std::size_t draw(Engine& engine, ScreenSize pixels);
 
 private:
     void paintWidgets(Engine& engine, ImDrawList& list);
@@ -36,13 +43,23 @@ private:
     void paintButton(Engine& engine, ImDrawList& list, const Button& button, const Rect& r,
                      float alpha);
     void paintText(ImDrawList& list, const Text& text, const Rect& r, float alpha);
-    ImFont* fontFor(float pixels) const;
-    void render(int width, int height);
+    ImFont* fontFor(float size) const;
+    void packSprites(Engine& engine);
+    std::size_t render(ScreenSize screen, ScreenSize pixels);
 
     ImGuiContext* context_ = nullptr;
     std::vector<ImFont*> fonts_;  // one font baked at several sizes, smallest first
     ShaderProgram shader_;
     GLuint fontTexture_ = 0;
+    float pixelsPerUnit_ = 1.0f;  // framebuffer pixels per screen unit, this frame
+    // The sprite sheet's pictures packed into one texture: where each lies in it (0..1).
+    struct SpriteUv {
+        float u0, v0, u1, v1;
+        float aspect;  // width / height of the picture
+    };
+    std::map<std::string, SpriteUv> sprites_;
+    GLuint spriteTexture_ = 0;
+    std::uint64_t spriteVersion_ = ~0ull;
     GLuint vao_ = 0;
     GLuint vertices_ = 0;
     GLuint indices_ = 0;

@@ -79,18 +79,18 @@ void ParticleBatch::stop() {
     shader_.release();
 }
 
-void ParticleBatch::draw(Engine& engine, const Camera& camera) {
+std::size_t ParticleBatch::draw(Engine& engine, const Camera& camera) {
     batch_.clear();
     for (const ParticleEffect* effect : engine.scene().findObjectsOfType<ParticleEffect>()) {
         if (!effect->enabled()) continue;
         for (const Particle& p : effect->particles())
             if (p.size > 0.0f && p.color.a > 0.0f) batch_.push_back({p.position, p.size, p.color});
     }
-    flush(camera);
+    return flush(camera);
 }
 
-void ParticleBatch::flush(const Camera& camera) {
-    if (batch_.empty()) return;
+std::size_t ParticleBatch::flush(const Camera& camera) {
+    if (batch_.empty()) return 0;
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, instances_);
     const std::size_t bytes = batch_.size() * sizeof(Instance);
@@ -117,6 +117,7 @@ void ParticleBatch::flush(const Camera& camera) {
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(batch_.size()));
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+    return bytes;
 }
 
 }  // namespace engine

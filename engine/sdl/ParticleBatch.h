@@ -21,8 +21,9 @@ public:
     std::string start();
     void stop();
 
-    // Collects the particles of every active effect in the scene and draws them.
-    void draw(Engine& engine, const Camera& camera);
+    // Collects the particles of every active effect in the scene and draws them. Returns the
+    // bytes sent to the GPU.
+    std::size_t draw(Engine& engine, const Camera& camera);
 
 private:
     struct Instance {
@@ -30,7 +31,7 @@ private:
         float size;
         glm::vec4 color;
     };
-    void flush(const Camera& camera);
+    std::size_t flush(const Camera& camera);
 
     ShaderProgram shader_;
     GLuint vao_ = 0;

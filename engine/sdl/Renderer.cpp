@@ -2,16 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Looks.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/sdl/EarthTexture.h"
 #include "engine/sdl/Gl.h"
+#include "engine/sdl/GpuTexture.h"
 #include "engine/sdl/MeshBuffers.h"
 #include "engine/sdl/Overlay.h"
 #include "engine/sdl/ParticleBatch.h"
@@ -24,15 +26,60 @@ namespace {
 
 // The light comes from above, a little left, from the camera's side of the ground.
 const glm::vec3 kTowardLight = glm::normalize(glm::vec3(-0.35f, 0.8f, -0.55f));
-// Units below the ground's top at which the earth reaches its deepest colour.
-constexpr float kDepthFade = 60.0f;
+
+// Declared for the fragment stage of looks that read the vertex colour map.
+const char* const kColorMapHelpers = R"(
+uniform sampler2D uVertexColorMap;
+uniform vec4 uGrid;
+vec2 vertexColorMapUv(vec2 local) {
+    vec2 cells = vec2(textureSize(uVertexColorMap, 0)) - 1.0;
+    return ((local - uGrid.xy) / uGrid.zw * cells + 0.5) / (cells + 1.0);
+}
+)";
+
+// True when the box (in the space `toClip` maps from) lies wholly outside one side of the view.
+bool outsideView(const glm::mat4& toClip, glm::vec3 min, glm::vec3 max) {
+    int outside[6] = {0, 0, 0, 0, 0, 0};
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec4 p =
+            toClip * glm::vec4((corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y,
+                               (corner & 4) ? max.z : min.z, 1.0f);
+        outside[0] += p.x < -p.w;
+        outside[1] += p.x > p.w;
+        outside[2] += p.y < -p.w;
+        outside[3] += p.y > p.w;
+        outside[4] += p.z < -p.w;
+        outside[5] += p.z > p.w;
+    }
+    return std::any_of(std::begin(outside), std::end(outside), [](int n) { return n == 8; });
+}
 
 }  // namespace
 
+struct Renderer::Program {
+    Look look;  // what it was built from; empty name for the plain look
+    ShaderProgram shader;
+    std::vector<std::unique_ptr<GpuTexture>> textures;  // the look's baked textures, in order
+    std::vector<GLint> textureUniforms;
+    GLint model = -1, viewProjection = -1, camera = -1, towardLight = -1, time = -1, color = -1;
+    GLint colorMap = -1, grid = -1;
+    mutable std::unordered_map<std::string, GLint> parameters;
+
+    GLint parameter(const std::string& name) const {
+        auto it = parameters.find(name);
+        if (it == parameters.end())
+            it = parameters.emplace(name, glGetUniformLocation(shader.id(), name.c_str())).first;
+        return it->second;
+    }
+    bool blended() const { return look.additive; }
+};
+
 struct Renderer::Draw {
     const MeshBuffers::Gpu* gpu;
+    const Mesh* mesh;
     glm::mat4 model;
     const Material* material;
+    const Program* program;
     float distance;
 };
 
@@ -43,23 +90,23 @@ Renderer::~Renderer() = default;
 std::string Renderer::start(const RendererOptions& options) {
     if (started_) return {};
     buffers_ = std::make_unique<MeshBuffers>();
-    groundShader_ = std::make_unique<ShaderProgram>();
-    litShader_ = std::make_unique<ShaderProgram>();
     skyShader_ = std::make_unique<ShaderProgram>();
-    earth_ = std::make_unique<EarthTexture>();
     overlay_ = std::make_unique<Overlay>();
     particles_ = std::make_unique<ParticleBatch>();
     started_ = true;  // so that stop() releases whatever was made before a failure
     glGenVertexArrays(1, &emptyVao_);
-    std::string error =
-        groundShader_->build("ground", shaders::kMeshVertex, shaders::kGroundFragment.c_str());
-    if (error.empty())
-        error = litShader_->build("lit", shaders::kMeshVertex, shaders::kLitFragment);
-    if (error.empty())
-        error = skyShader_->build("sky", shaders::kFullScreenVertex, shaders::kSkyFragment);
-    if (error.empty()) error = earth_->bake(emptyVao_);
+    glGenBuffers(1, &instanceBuffer_);
+    std::string error = buildLook(Look{});
+    if (error.empty()) error = skyShader_->build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
     if (error.empty()) error = particles_->start();
     if (error.empty()) error = overlay_->start(options.fontPath, engine_->log());
+    if (const Looks* looks = engine_->findService<Looks>(); looks && error.empty()) {
+        for (const Look& look : looks->all()) {
+            error = buildLook(look);
+            if (!error.empty()) break;
+        }
+        looksVersion_ = looks->version();
+    }
     if (!error.empty()) stop();
     return error;
 }
@@ -67,18 +114,88 @@ std::string Renderer::start(const RendererOptions& options) {
 void Renderer::stop() {
     if (!started_) return;
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
-    emptyVao_ = 0;
+    if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+    emptyVao_ = instanceBuffer_ = 0;
     if (overlay_) overlay_->stop();
     if (particles_) particles_->stop();
-    if (earth_) earth_->release();
     buffers_.reset();
-    groundShader_.reset();
-    litShader_.reset();
+    plain_.reset();
+    looks_.clear();
+    reported_.clear();
+    looksVersion_ = ~0ull;
     skyShader_.reset();
-    earth_.reset();
     overlay_.reset();
     particles_.reset();
     started_ = false;
+}
+
+// Builds a look's program and textures; the plain look is the one with no name.
+std::string Renderer::buildLook(const Look& look) {
+    auto program = std::make_unique<Program>();
+    program->look = look;
+    const bool plain = look.name.empty();
+    const std::string name = plain ? std::string("plain look") : "look '" + look.name + "'";
+    const std::string vertex = plain || look.vertex.empty() ? shaders::kMeshVertex : look.vertex;
+    std::string fragment = plain ? shaders::kLitFragment : look.fragment;
+    if (look.vertexColorMap) fragment = kColorMapHelpers + fragment;
+    if (std::string error = program->shader.build(name, vertex.c_str(), fragment.c_str());
+        !error.empty())
+        return error;
+    for (const BakedTexture& t : look.textures) {
+        auto texture = std::make_unique<GpuTexture>();
+        if (std::string error = texture->bake(name + ", texture '" + t.uniform + "'", t.size,
+                                              t.fragment, emptyVao_);
+            !error.empty())
+            return error;
+        program->textureUniforms.push_back(
+            glGetUniformLocation(program->shader.id(), t.uniform.c_str()));
+        program->textures.push_back(std::move(texture));
+    }
+    const GLuint id = program->shader.id();
+    program->model = glGetUniformLocation(id, "uModel");
+    program->viewProjection = glGetUniformLocation(id, "uViewProjection");
+    program->camera = glGetUniformLocation(id, "uCamera");
+    program->towardLight = glGetUniformLocation(id, "uTowardLight");
+    program->time = glGetUniformLocation(id, "uTime");
+    program->color = glGetUniformLocation(id, "uColor");
+    program->colorMap = glGetUniformLocation(id, "uVertexColorMap");
+    program->grid = glGetUniformLocation(id, "uGrid");
+    if (plain)
+        plain_ = std::move(program);
+    else
+        looks_[look.name] = std::move(program);
+    return {};
+}
+
+// Looks added or changed while running are built here; one that fails is logged and its
+// materials fall back to the plain look.
+void Renderer::refreshLooks() {
+    const Looks* looks = engine_->findService<Looks>();
+    if (!looks || looks->version() == looksVersion_) return;
+    looksVersion_ = looks->version();
+    for (const Look& look : looks->all()) {
+        auto it = looks_.find(look.name);
+        if (it != looks_.end() && it->second->look == look) continue;
+        if (it != looks_.end()) looks_.erase(it);
+        reported_.erase(look.name);
+        if (std::string error = buildLook(look); !error.empty()) {
+            engine_->log().error("renderer: " + error);
+            reported_.insert(look.name);
+        }
+    }
+}
+
+const Renderer::Program& Renderer::programFor(const std::string& look) {
+    if (look.empty()) return *plain_;
+    if (auto it = looks_.find(look); it != looks_.end()) return *it->second;
+    if (reported_.insert(look).second)
+        engine_->log().warning("renderer: no look named '" + look +
+                               "' is registered; drawing it plain");
+    return *plain_;
+}
+
+ScreenSize Renderer::pixelSize() const {
+    return pixels_.width > 0 && pixels_.height > 0 ? pixels_ : engine_->screen();
 }
 
 std::size_t Renderer::meshBufferCount() const {
@@ -104,8 +221,10 @@ void Renderer::objectDestroyed(GameObject& object) {
 void Renderer::draw() {
     if (!started_) return;
     ++frame_;
-    const ScreenSize screen = engine_->screen();
+    stats_ = FrameStats{};
+    const ScreenSize screen = pixelSize();
     if (screen.width <= 0 || screen.height <= 0) return;
+    refreshLooks();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, screen.width, screen.height);
     glDisable(GL_SCISSOR_TEST);
@@ -114,13 +233,16 @@ void Renderer::draw() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     Camera* cam = camera();
-    drawSky(cam);
     if (cam) {
         drawMeshes(*cam);
-        particles_->draw(*engine_, *cam);
+        stats_.streamedBytes += particles_->draw(*engine_, *cam);
+    } else {
+        drawSky(nullptr);
     }
     buffers_->sweep();
-    overlay_->draw(*engine_);
+    stats_.streamedBytes += overlay_->draw(*engine_, screen);
+    stats_.meshBytes = buffers_->takeUploadedBytes();
+    stats_.changedVertices = buffers_->takeChangedVertices();
     glBindVertexArray(0);
     glUseProgram(0);
     if (const GLenum error = glGetError(); error != GL_NO_ERROR && !glErrorLogged_) {
@@ -134,110 +256,156 @@ void Renderer::drawSky(const Camera* cam) {
     const glm::vec3 base = cam ? glm::vec3(cam->background()) : glm::vec3(0.1f, 0.1f, 0.12f);
     const glm::vec3 top = glm::min(base * 1.25f + glm::vec3(0.04f), glm::vec3(1.0f));
     const glm::vec3 bottom = base * 0.8f;
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glUseProgram(skyShader_->id());
     glUniform3fv(skyShader_->uniform("uTop"), 1, glm::value_ptr(top));
     glUniform3fv(skyShader_->uniform("uBottom"), 1, glm::value_ptr(bottom));
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
 }
 
 void Renderer::drawMeshes(const Camera& cam) {
     const glm::vec3 eye = cam.transform().position();
-    std::vector<Draw> opaque, transparent;
-    bool anyGround = false;
-    float groundTop = 0.0f;
+    const glm::mat4 viewProjection = cam.projection() * cam.view();
+    std::vector<Draw> opaque, blended;
     for (MeshRenderer* mr : engine_->scene().findObjectsOfType<MeshRenderer>()) {
         if (!mr->isActiveAndEnabled()) continue;
         const MeshFilter* filter = mr->gameObject().getComponent<MeshFilter>();
         if (!filter || !filter->sharedMeshPtr()) continue;
-        const MeshBuffers::Gpu* gpu =
-            buffers_->sync(filter->sharedMeshPtr(), frame_, engine_->log());
+        const Material& material = mr->material();
+        const Program& program = programFor(material.look);
+        const MeshBuffers::Gpu* gpu = buffers_->sync(filter->sharedMeshPtr(), frame_,
+                                                     engine_->log(), program.look.vertexColorMap);
         if (!gpu) continue;
         const glm::mat4 model = mr->transform().localToWorld();
-        const Material& material = mr->material();
         const Mesh& mesh = *filter->sharedMesh();
+        if (outsideView(viewProjection * model, mesh.boundsMin(), mesh.boundsMax())) continue;
         const glm::vec3 centre =
             glm::vec3(model * glm::vec4((mesh.boundsMin() + mesh.boundsMax()) * 0.5f, 1.0f));
-        if (material.vertexColors == Material::VertexColors::GroundMarks) {
-            // The highest corner of any ground section is the surface.
-            for (int corner = 0; corner < 8; ++corner) {
-                const glm::vec3 local((corner & 1) ? mesh.boundsMax().x : mesh.boundsMin().x,
-                                      (corner & 2) ? mesh.boundsMax().y : mesh.boundsMin().y,
-                                      (corner & 4) ? mesh.boundsMax().z : mesh.boundsMin().z);
-                const float y = (model * glm::vec4(local, 1.0f)).y;
-                groundTop = anyGround ? std::max(groundTop, y) : y;
-                anyGround = true;
-            }
-        }
-        Draw d{gpu, model, &material, glm::length(centre - eye)};
-        (material.color.a < 0.999f ? transparent : opaque).push_back(d);
+        Draw d{gpu, &mesh, model, &material, &program, glm::length(centre - eye)};
+        (material.color.a < 0.999f || program.blended() ? blended : opaque).push_back(d);
     }
-    std::stable_sort(transparent.begin(), transparent.end(), [](const Draw& a, const Draw& b) {
+    std::stable_sort(blended.begin(), blended.end(), [](const Draw& a, const Draw& b) {
         if (a.material->sortOrder != b.material->sortOrder)
             return a.material->sortOrder < b.material->sortOrder;
         return a.distance > b.distance;
     });
-
-    const glm::mat4 viewProjection = cam.projection() * cam.view();
-    const float time = static_cast<float>(std::fmod(engine_->clock().time(), 1000.0));
-    glUseProgram(groundShader_->id());
-    glUniformMatrix4fv(groundShader_->uniform("uViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(viewProjection));
-    glUniform3fv(groundShader_->uniform("uCamera"), 1, glm::value_ptr(eye));
-    glUniform3fv(groundShader_->uniform("uTowardLight"), 1, glm::value_ptr(kTowardLight));
-    glUniform1f(groundShader_->uniform("uGroundTop"), groundTop);
-    glUniform1f(groundShader_->uniform("uDepthFade"), kDepthFade);
-    glUniform1f(groundShader_->uniform("uTime"), time);
-    glUniform1f(groundShader_->uniform("uEarthTile"), EarthTexture::kTileUnits);
-    glUniform1i(groundShader_->uniform("uEarth"), 0);
-    glUseProgram(litShader_->id());
-    glUniformMatrix4fv(litShader_->uniform("uViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(viewProjection));
-    glUniform3fv(litShader_->uniform("uCamera"), 1, glm::value_ptr(eye));
-    glUniform3fv(litShader_->uniform("uTowardLight"), 1, glm::value_ptr(kTowardLight));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, earth_->id());
-
-    const GLint groundModel = groundShader_->uniform("uModel");
-    const GLint groundAlpha = groundShader_->uniform("uAlpha");
-    const GLint litModel = litShader_->uniform("uModel");
-    const GLint litBase = litShader_->uniform("uBase");
-    GLuint bound = 0;
-    const auto drawAll = [&](const std::vector<Draw>& list) {
-        for (const Draw& d : list) {
-            const bool ground = d.material->vertexColors == Material::VertexColors::GroundMarks;
-            const ShaderProgram& program = ground ? *groundShader_ : *litShader_;
-            if (program.id() != bound) {
-                bound = program.id();
-                glUseProgram(bound);
-            }
-            glUniformMatrix4fv(ground ? groundModel : litModel, 1, GL_FALSE,
-                               glm::value_ptr(d.model));
-            if (ground)
-                glUniform1f(groundAlpha, d.material->color.a);
-            else
-                glUniform4fv(litBase, 1, glm::value_ptr(d.material->color));
-            glBindVertexArray(d.gpu->vao);
-            glDrawElements(GL_TRIANGLES, d.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
-        }
-    };
-    // Opaque draws grouped by program; the order within a group is the scene order.
+    // Opaque draws grouped by program, then by mesh, so that copies of one object (ore of a
+    // kind, path points) become one instanced call; within a group, the scene order.
     std::stable_sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) {
-        return a.material->vertexColors > b.material->vertexColors;
+        if (a.program != b.program) return a.program < b.program;
+        return a.gpu < b.gpu;
     });
+    // Every instance's matrix, in draw order, sent in one upload.
+    instances_.clear();
+    for (const auto* list : {&opaque, &blended})
+        for (const Draw& d : *list) instances_.push_back(d.model);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(glm::mat4)),
+                 instances_.data(), GL_STREAM_DRAW);
+    stats_.streamedBytes += instances_.size() * sizeof(glm::mat4);
+
+    const float time = static_cast<float>(std::fmod(engine_->clock().time(), 1000.0));
+    const Program* bound = nullptr;
+    const auto use = [&](const Program& p) {
+        if (bound == &p) return;
+        bound = &p;
+        glUseProgram(p.shader.id());
+        // Frame-wide uniforms are set when a program is first used in the frame; cheap enough
+        // to repeat for the few programs there are.
+        glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3fv(p.camera, 1, glm::value_ptr(eye));
+        glUniform3fv(p.towardLight, 1, glm::value_ptr(kTowardLight));
+        glUniform1f(p.time, time);
+        for (std::size_t i = 0; i < p.textures.size(); ++i) {
+            glActiveTexture(static_cast<GLenum>(GL_TEXTURE1 + i));
+            glBindTexture(GL_TEXTURE_2D, p.textures[i]->id());
+            glUniform1i(p.textureUniforms[i], static_cast<GLint>(1 + i));
+        }
+        glUniform1i(p.colorMap, 0);
+    };
+    const auto sameBatch = [](const Draw& a, const Draw& b) {
+        return a.gpu == b.gpu && a.program == b.program &&
+               (a.material == b.material || (a.material->color == b.material->color &&
+                                             a.material->parameters == b.material->parameters));
+    };
+    std::size_t instance = 0;  // of the list's first draw in instances_
+    const auto drawAll = [&](const std::vector<Draw>& list) {
+        for (std::size_t first = 0; first < list.size();) {
+            std::size_t end = first + 1;
+            while (end < list.size() && sameBatch(list[first], list[end])) ++end;
+            const Draw& d = list[first];
+            const auto count = static_cast<GLsizei>(end - first);
+            const Program& p = *d.program;
+            use(p);
+            if (p.look.additive)
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                    GL_ONE_MINUS_SRC_ALPHA);
+            glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(d.model));
+            glUniform4fv(p.color, 1, glm::value_ptr(d.material->color));
+            for (const auto& [name, value] : d.material->parameters)
+                glUniform1f(p.parameter(name), value);
+            if (p.look.vertexColorMap) {
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, d.gpu->colorMap);
+                if (const auto& grid = d.mesh->gridLayout())
+                    glUniform4f(p.grid, grid->origin.x, grid->origin.y, grid->size.x, grid->size.y);
+            }
+            glBindVertexArray(d.gpu->vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+            for (GLuint column = 0; column < 4; ++column)
+                glVertexAttribPointer(
+                    MeshBuffers::kInstanceAttribute + column, 4, GL_FLOAT, GL_FALSE,
+                    sizeof(glm::mat4),
+                    reinterpret_cast<const void*>((instance + first) * sizeof(glm::mat4) +
+                                                  column * sizeof(glm::vec4)));
+            // One object: only its chunks in view, neighbours merged into one call. Several:
+            // small meshes, drawn whole.
+            const glm::mat4 toClip = viewProjection * d.model;
+            const auto& chunks = d.gpu->chunks;
+            for (std::size_t i = 0; i < chunks.size();) {
+                if (count == 1 && chunks.size() > 1 &&
+                    outsideView(toClip, chunks[i].min, chunks[i].max)) {
+                    ++i;
+                    continue;
+                }
+                const std::uint32_t start = chunks[i].firstIndex;
+                std::uint32_t indices = chunks[i].indexCount;
+                for (++i; i < chunks.size() &&
+                          (count > 1 || !outsideView(toClip, chunks[i].min, chunks[i].max));
+                     ++i)
+                    indices += chunks[i].indexCount;
+                glDrawElementsInstanced(
+                    GL_TRIANGLES, static_cast<GLsizei>(indices), GL_UNSIGNED_INT,
+                    reinterpret_cast<const void*>(start * sizeof(std::uint32_t)), count);
+                stats_.triangles += indices / 3 * static_cast<std::size_t>(count);
+                ++stats_.drawCalls;
+            }
+            first = end;
+        }
+        instance += list.size();
+    };
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);  // meshes may face either way
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     drawAll(opaque);
+    // The sky only where no opaque mesh is: it sits at the far plane, behind everything.
+    drawSky(&cam);
+    bound = nullptr;
+    glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawAll(transparent);
+    drawAll(blended);
     glDepthMask(GL_TRUE);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 }  // namespace engine

@@ -1,33 +1,47 @@
 #pragma once
 // Draws the scene into the current OpenGL context, as the last hook of the frame (the engine
 // calls services' draw() after the late frame): the camera's background, every active mesh
-// with its object's world matrix, particles, then the widgets on top in screen pixels.
+// in view with its object's world matrix, particles, then the widgets on top in screen pixels.
 // The window adds it and starts it once a context exists; until then, and after stop(), it
 // draws nothing, so an engine that outlives its window keeps running headless.
 //
 // The camera is the one set with setCamera(), else the first active, enabled Camera in scene
-// order. Ground materials (VertexColors::GroundMarks) turn the vertex marks into the look of
-// earth, the drawn path and the dug tunnel; other materials multiply their base colour by the
-// vertex colour and are lit flat from a fixed light.
+// order. Each mesh is drawn with its material's look (engine/render/Looks.h): the game's own
+// programs; a material with no look, or one whose look is unknown or did not build, is drawn
+// with the plain look (base colour times vertex colour, lit flat from a fixed light).
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/Engine.h"
 
 namespace engine {
 
 class Camera;
-class EarthTexture;
 class MeshBuffers;
 class Overlay;
 class ParticleBatch;
 class ShaderProgram;
+struct Look;
 
 struct RendererOptions {
     // A TrueType font for the widgets' text; empty: DejaVu Sans Bold, else ImGui's own font.
     std::string fontPath;
+};
+
+// What the last frame cost, for benchmarks and checks.
+struct FrameStats {
+    std::size_t meshBytes = 0;        // sent for meshes: geometry rebuilds and colour changes
+    std::size_t changedVertices = 0;  // vertices whose colour changed since the last frame
+    std::size_t streamedBytes = 0;    // particles and widgets, sent whole every frame
+    std::size_t triangles = 0;        // mesh triangles drawn (after culling what is out of view)
+    std::size_t drawCalls = 0;
 };
 
 class Renderer : public EngineService {
@@ -35,12 +49,17 @@ public:
     explicit Renderer(Engine& engine);
     ~Renderer() override;
 
-    // Needs a current OpenGL 3.3 core or ES 3.0 context. Returns an empty string on success,
-    // else what failed.
+    // Needs a current OpenGL 3.3 core or ES 3.0 context. Builds the plain look and every look
+    // registered so far. Returns an empty string on success, else what failed.
     std::string start(const RendererOptions& options);
     // Releases the GPU resources; the context must still be current.
     void stop();
     bool started() const { return started_; }
+
+    // The framebuffer's size in pixels when it differs from the engine's screen (a screen
+    // laid out at a reference resolution); zero: the engine's screen.
+    void setPixelSize(ScreenSize pixels) { pixels_ = pixels; }
+    ScreenSize pixelSize() const;
 
     void setCamera(Camera* camera) { camera_ = camera; }
     // The camera the next frame is drawn from (null: none, the frame shows a plain colour).
@@ -52,25 +71,35 @@ public:
 
     // GPU buffers held, one per live mesh drawn (for checks).
     std::size_t meshBufferCount() const;
+    const FrameStats& lastFrame() const { return stats_; }
 
 private:
+    struct Program;
     struct Draw;
+    std::string buildLook(const Look& look);
+    void refreshLooks();
+    const Program& programFor(const std::string& look);
     void drawSky(const Camera* camera);
     void drawMeshes(const Camera& camera);
 
     Engine* engine_;
     Camera* camera_ = nullptr;
+    ScreenSize pixels_{0, 0};
     bool started_ = false;
     bool glErrorLogged_ = false;
     std::uint64_t frame_ = 0;
+    std::uint64_t looksVersion_ = ~0ull;
     std::unique_ptr<MeshBuffers> buffers_;
-    std::unique_ptr<ShaderProgram> groundShader_;
-    std::unique_ptr<ShaderProgram> litShader_;
+    std::unique_ptr<Program> plain_;
+    std::map<std::string, std::unique_ptr<Program>> looks_;
+    std::set<std::string> reported_;  // looks already logged as missing or broken
     std::unique_ptr<ShaderProgram> skyShader_;
-    std::unique_ptr<EarthTexture> earth_;
     std::unique_ptr<Overlay> overlay_;
     std::unique_ptr<ParticleBatch> particles_;
     unsigned emptyVao_ = 0;
+    unsigned instanceBuffer_ = 0;
+    std::vector<glm::mat4> instances_;
+    FrameStats stats_;
 };
 
 }  // namespace engine

@@ -1,107 +1,33 @@
 #include "engine/sdl/Shaders.h"
 
-#include <string>
-
 namespace engine::shaders {
-
-namespace {
-// A cheap 2D hash in [0, 1), shared by the ground and the earth bake so both draw the same
-// grain; it opens both bodies.
-const char* const kHash = R"(
-float hash(vec2 p) {
-    p = fract(p * vec2(123.34, 456.21));
-    p += dot(p, p + 45.32);
-    return fract(p.x * p.y);
-}
-)";
-}  // namespace
 
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
-uniform mat4 uModel;
+// The object's matrix, one per instance (objects sharing a mesh and a material are drawn in
+// one call), by columns.
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
+out vec3 vLocal;
 out vec4 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
     vWorld = world.xyz;
+    vLocal = aPosition;
     vColor = aColor;
     gl_Position = uViewProjection * world;
-}
-)";
-
-const std::string kGroundFragment = std::string(kHash) + R"(
-in vec3 vWorld;
-in vec4 vColor;
-uniform sampler2D uEarth;
-uniform float uEarthTile;
-uniform vec3 uCamera;
-uniform vec3 uTowardLight;
-uniform float uGroundTop;
-uniform float uDepthFade;
-uniform float uTime;
-uniform float uAlpha;
-out vec4 fragColor;
-
-float noise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x),
-               mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y);
-}
-
-void main() {
-    vec2 p = vWorld.xy;
-    float below = uGroundTop - p.y;
-    float depth = clamp(below / uDepthFade, 0.0, 1.0);
-    vec4 detail = texture(uEarth, p / uEarthTile);
-    // The baked tile is mid-depth earth; the surface is warmer and lighter, the deep darker.
-    vec3 tint = mix(vec3(1.24, 1.30, 1.30), vec3(1.0), smoothstep(0.0, 0.4, depth));
-    tint = mix(tint, vec3(0.62, 0.63, 0.78), smoothstep(0.4, 1.0, depth));
-    // Broad patches so that the tile does not read as a repeat.
-    tint *= 0.9 + 0.2 * noise(p * 0.13 + vec2(3.7, 1.3));
-    vec3 c = detail.rgb * tint;
-
-    if (below < 2.5) {
-        // A rim of grass over a band of dark topsoil at the surface.
-        float soil = 1.0 - smoothstep(0.3, 1.4 + 0.6 * noise(vec2(p.x * 0.7, 3.0)), below);
-        c *= 1.0 - 0.28 * soil;
-        float blades = 0.32 + 0.1 * noise(vec2(p.x * 9.0, 0.0)) + 0.06 * sin(p.x * 31.0);
-        float grass = 1.0 - smoothstep(blades - 0.04, blades, below);
-        vec3 grassColor = mix(vec3(0.28, 0.58, 0.18), vec3(0.47, 0.78, 0.26),
-                              smoothstep(blades, 0.0, below) * (0.6 + 0.4 * detail.a));
-        c = mix(c, grassColor, grass);
-    }
-
-    // Marks: red 0 is the drawn path, green 0 the dug tunnel; alpha carries nothing.
-    float path = 1.0 - smoothstep(0.3, 0.7, vColor.r);
-    float tunnel = 1.0 - smoothstep(0.3, 0.7, vColor.g);
-    // Ground next to the tunnel lies in the cavity's shadow.
-    float shadow = 1.0 - smoothstep(0.55, 1.0, vColor.g);
-    c *= 1.0 - 0.45 * shadow;
-    float pulse = 0.5 + 0.5 * sin(uTime * 4.0 - p.y * 1.5 - p.x * 0.7);
-    vec3 pathColor = mix(vec3(1.0, 0.80, 0.36), vec3(1.0, 0.93, 0.62), pulse * 0.6);
-    float edge = clamp(path * (1.0 - path) * 4.0, 0.0, 1.0);
-    c = mix(c, mix(pathColor, vec3(0.98, 0.52, 0.16), edge * 0.8), path);
-    vec3 cavity = mix(vec3(0.16, 0.10, 0.075), vec3(0.07, 0.045, 0.04), depth);
-    cavity *= 0.7 + 0.6 * detail.a;
-    float lip = clamp(tunnel * (1.0 - tunnel) * 4.0, 0.0, 1.0);
-    cavity = mix(cavity, vec3(0.05, 0.03, 0.025), lip * 0.7);
-    c = mix(c, cavity, tunnel);
-
-    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-    if (dot(n, uCamera - vWorld) < 0.0) n = -n;
-    c *= 0.85 + 0.15 * max(dot(n, uTowardLight), 0.0);
-    fragColor = vec4(c, uAlpha);
 }
 )";
 
 const char* const kLitFragment = R"(
 in vec3 vWorld;
 in vec4 vColor;
-uniform vec4 uBase;
+uniform vec4 uColor;
 uniform vec3 uCamera;
 uniform vec3 uTowardLight;
 out vec4 fragColor;
@@ -110,7 +36,7 @@ void main() {
     vec3 toCamera = normalize(uCamera - vWorld);
     if (dot(n, toCamera) < 0.0) n = -n;
     float diffuse = max(dot(n, uTowardLight), 0.0);
-    vec4 c = uBase * vColor;
+    vec4 c = uColor * vColor;
     vec3 halfway = normalize(uTowardLight + toCamera);
     float specular = pow(max(dot(n, halfway), 0.0), 32.0) * 0.25;
     float rim = pow(1.0 - max(dot(n, toCamera), 0.0), 3.0) * 0.2;
@@ -127,6 +53,15 @@ void main() {
 }
 )";
 
+const char* const kSkyVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
 const char* const kSkyFragment = R"(
 in vec2 vUv;
 uniform vec3 uTop;
@@ -137,80 +72,6 @@ void main() {
     vec2 d = (vUv - 0.5) * 1.3;
     c *= 1.0 - 0.25 * dot(d, d) * dot(d, d);
     fragColor = vec4(c, 1.0);
-}
-)";
-
-// Every noise here repeats over the tile (lattice coordinates wrap at `period`), so the
-// tile joins its neighbours without a seam.
-const std::string kEarthBakeFragment = std::string(kHash) + R"(
-in vec2 vUv;
-out vec4 fragColor;
-
-float hashp(vec2 i, vec2 period) { return hash(mod(i, period)); }
-vec2 hash2p(vec2 i, vec2 period) {
-    vec2 w = mod(i, period);
-    return vec2(hash(w), hash(w + 17.17));
-}
-float noisep(vec2 p, vec2 period) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hashp(i, period), hashp(i + vec2(1.0, 0.0), period), u.x),
-               mix(hashp(i + vec2(0.0, 1.0), period), hashp(i + vec2(1.0, 1.0), period), u.x),
-               u.y);
-}
-float fbmp(vec2 p, vec2 period) {
-    float sum = 0.0;
-    float amplitude = 0.5;
-    for (int i = 0; i < 5; ++i) {
-        sum += amplitude * noisep(p, period);
-        p *= 2.0;
-        period *= 2.0;
-        amplitude *= 0.5;
-    }
-    return sum;
-}
-
-// Stones: x = coverage, y = light from above on the stone, z = its dark outline.
-vec3 stones(vec2 p, vec2 period) {
-    vec2 cell = floor(p);
-    vec2 f = fract(p);
-    vec3 result = vec3(0.0);
-    for (int j = -1; j <= 1; ++j) {
-        for (int i = -1; i <= 1; ++i) {
-            vec2 n = vec2(float(i), float(j));
-            vec2 id = mod(cell + n, period);
-            if (hash(id + 3.1) < 0.7) continue;
-            vec2 r = n + 0.15 + 0.7 * hash2p(id, period) - f;
-            float a = hash(id + 5.3) * 6.2831;
-            r = mat2(cos(a), sin(a), -sin(a), cos(a)) * r;
-            r.x *= 0.6 + 0.5 * hash(id + 9.1);
-            float size = hash(id + 7.7);
-            float radius = 0.07 + 0.2 * size * size;
-            float d = length(r) + 0.025 * noisep(p * 23.0, period * 23.0);
-            float cover = 1.0 - smoothstep(radius - 0.02, radius, d);
-            if (cover > result.x) {
-                float outline = smoothstep(radius - 0.06, radius - 0.01, d);
-                result = vec3(cover, clamp(0.55 - r.y / radius * 0.5, 0.0, 1.0), outline);
-            }
-        }
-    }
-    return result;
-}
-
-void main() {
-    vec2 q = vUv;
-    vec3 c = vec3(0.58, 0.35, 0.20);
-    // Strata: wavy horizontal bands of lighter and darker soil.
-    float warp = fbmp(q * 3.0, vec2(3.0)) * 3.0;
-    float strata = fbmp(vec2(q.x * 1.0, q.y * 8.0 + warp), vec2(1.0, 8.0));
-    c *= 0.78 + 0.44 * strata;
-    c *= 0.94 + 0.12 * noisep(q * 160.0, vec2(160.0));
-    vec3 stone = stones(q * vec2(11.0, 14.0), vec2(11.0, 14.0));
-    vec3 stoneColor = vec3(0.56, 0.49, 0.42) * (0.8 + 0.35 * stone.y);
-    stoneColor = mix(stoneColor, c * 0.62, stone.z * 0.8);
-    c = mix(c, stoneColor, stone.x * 0.8);
-    fragColor = vec4(c, fbmp(q * 20.0, vec2(20.0)));
 }
 )";
 

@@ -1,5 +1,7 @@
 #include "engine/sdl/Window.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <SDL.h>
@@ -170,6 +172,36 @@ const char* const kNoDisplay =
     "no display (SDL found only its offscreen driver; set SDL_VIDEODRIVER=offscreen to draw "
     "without one)";
 
+void setIcon(SDL_Window* window, const Pixels& icon, Log& log) {
+    if (icon.width <= 0 && icon.height <= 0) return;
+    if (!icon.valid()) {
+        log.warning("window: the icon's pixels do not match its size; the default icon is used");
+        return;
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon.rgba.data()), icon.width,
+                                           icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
+void toggleFullscreen(SDL_Window* window, Log& log) {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        log.warning(std::string("window: cannot change full screen: ") + SDL_GetError());
+}
+
+// Mesa's llvmpipe and softpipe, or another renderer that runs on the CPU.
+bool softwareRenderer() {
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!name) return false;
+    const std::string renderer = name;
+    for (const char* cpu : {"llvmpipe", "softpipe", "SwiftShader", "Software"})
+        if (renderer.find(cpu) != std::string::npos) return true;
+    return false;
+}
+
 bool isQuit(const SDL_Event& e) {
     if (e.type == SDL_QUIT) return true;
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) return true;
@@ -213,6 +245,7 @@ int Window::run(Engine& engine, const WindowOptions& options) {
     }
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     Opened opened = open(options.title.c_str(), options.width, options.height, flags,
                          options.preferGLES, options.multisample);
     if (!opened.context) {
@@ -220,8 +253,23 @@ int Window::run(Engine& engine, const WindowOptions& options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return 1;
     }
+    SDL_GL_MakeCurrent(opened.window, opened.context);
+    if (options.multisample > 0 && !options.multisampleOnSoftware && softwareRenderer()) {
+        // A CPU renderer pays for every sample; edges of the scene are smoothed in its looks.
+        SDL_GL_DeleteContext(opened.context);
+        SDL_DestroyWindow(opened.window);
+        opened = open(options.title.c_str(), options.width, options.height, flags,
+                      options.preferGLES, 0);
+        if (!opened.context) {
+            log.error("window: " + opened.error);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return 1;
+        }
+        log.info("window: a software renderer: drawing without multisampling");
+    }
     SDL_Window* window = opened.window;
     SDL_GL_MakeCurrent(window, opened.context);
+    setIcon(window, options.icon, log);
     const bool vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     log.info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
@@ -240,9 +288,12 @@ int Window::run(Engine& engine, const WindowOptions& options) {
         return 1;
     }
 
-    engine.setScreen(drawableSize(window));
     if (!options.fixedStep) engine.clock().useRealTime();
     PointerFeed pointer(engine.input());
+    const auto resized = [&] {
+        engine.setScreen(drawableSize(window));
+    };
+    resized();
     const double startTime = engine.clock().time();
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
@@ -252,8 +303,10 @@ int Window::run(Engine& engine, const WindowOptions& options) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (isQuit(e)) running = false;
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
+                toggleFullscreen(window, log);
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                engine.setScreen(drawableSize(window));
+                resized();
             pointer.handle(e, window);
         }
         if (!running) break;
@@ -264,10 +317,11 @@ int Window::run(Engine& engine, const WindowOptions& options) {
         last = now;
         if (options.beforeFrame) options.beforeFrame();
         engine.runFrame(delta);
+        if (options.afterFrame && !options.afterFrame()) break;
 
         if (!options.screenshotPath.empty() &&
             engine.clock().time() - startTime >= options.screenshotAfterSeconds) {
-            const ScreenSize s = engine.screen();
+            const ScreenSize s = drawableSize(window);
             if (std::string error = Screenshot::write(options.screenshotPath, s.width, s.height);
                 !error.empty()) {
                 log.error("window: " + error);
@@ -279,7 +333,7 @@ int Window::run(Engine& engine, const WindowOptions& options) {
         }
         SDL_GL_SwapWindow(window);
         // Without vsync (offscreen, some drivers) hold about 60 frames a second.
-        if (!vsync && options.screenshotPath.empty()) {
+        if (!vsync && options.holdFrameRate && options.screenshotPath.empty()) {
             const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) /
                                  static_cast<double>(frequency);
             if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));

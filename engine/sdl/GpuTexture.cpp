@@ -1,29 +1,23 @@
-#include "engine/sdl/EarthTexture.h"
+#include "engine/sdl/GpuTexture.h"
 
 #include "engine/sdl/ShaderProgram.h"
 #include "engine/sdl/Shaders.h"
 
 namespace engine {
 
-namespace {
-
-constexpr GLsizei kSize = 1024;
-
-}  // namespace
-
-std::string EarthTexture::bake(GLuint fullScreenVao) {
+std::string GpuTexture::bake(const std::string& name, int size, const std::string& fragmentBody,
+                             GLuint fullScreenVao) {
     release();
     ShaderProgram program;
-    if (std::string error = program.build("earth bake", shaders::kFullScreenVertex,
-                                          shaders::kEarthBakeFragment.c_str());
+    if (std::string error = program.build(name, shaders::kFullScreenVertex, fragmentBody.c_str());
         !error.empty())
         return error;
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
     GLuint framebuffer = 0;
@@ -32,7 +26,7 @@ std::string EarthTexture::bake(GLuint fullScreenVao) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status == GL_FRAMEBUFFER_COMPLETE) {
-        glViewport(0, 0, kSize, kSize);
+        glViewport(0, 0, size, size);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
@@ -45,14 +39,14 @@ std::string EarthTexture::bake(GLuint fullScreenVao) {
     glDeleteFramebuffers(1, &framebuffer);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         release();
-        return "earth bake: framebuffer incomplete (" + std::to_string(status) + ")";
+        return name + ": framebuffer incomplete (" + std::to_string(status) + ")";
     }
     glBindTexture(GL_TEXTURE_2D, texture_);
     glGenerateMipmap(GL_TEXTURE_2D);
     return {};
 }
 
-void EarthTexture::release() {
+void GpuTexture::release() {
     if (texture_) glDeleteTextures(1, &texture_);
     texture_ = 0;
 }

@@ -1,0 +1,111 @@
+// The whole frame of the dig in a real (off-screen) window: the game's frame, drawing it with
+// the renderer and showing it, at the two screen sizes a player meets, with and without
+// multisampling. The finger draws a route down and back and forth while the drill digs, as in
+// DigFrameBench. Counters: the bytes sent for meshes each frame (the painted colours), the
+// vertices whose colour changed, and the triangles drawn after culling.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/GameSession.h"
+#include "app/icons/GameIcons.h"
+#include "engine/core/Log.h"
+#include "engine/render/SpriteSheet.h"
+#include "engine/sdl/Renderer.h"
+#include "engine/sdl/Window.h"
+
+namespace {
+
+// The first dig's drill jumps into the ground by itself; the finger goes down once it has
+// landed, and timing starts a little later.
+constexpr int kPressFrame = 90;
+constexpr int kWarmUpFrames = 120;
+
+void BM_WindowDigFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (auto problem = engine::Window::displayProblem()) {
+        state.SkipWithError(problem->c_str());
+        return;
+    }
+    const auto data = std::filesystem::temp_directory_path() / "drill-bench-window";
+    drill::AppOptions options;
+    options.dataDir = data.string();
+    drill::GameSession session(options);
+    engine::LogCapture quiet(session.engine().log());
+    auto& e = session.engine();
+    drill::icons::addGameIcons(engine::SpriteSheet::of(e), session.config());
+
+    engine::WindowOptions window;
+    window.width = static_cast<int>(state.range(0));
+    window.height = window.width * 16 / 9;
+    window.multisample = static_cast<int>(state.range(1));
+    window.multisampleOnSoftware = true;
+    window.vsync = false;
+    window.holdFrameRate = false;
+    window.fixedStep = true;
+
+    int frame = 0;
+    // The finger, in units of the 1080 x 1920 screen DigFrameBench uses, scaled to the window.
+    glm::vec2 p(540, 700);
+    const auto toScreen = [&](glm::vec2 q) {
+        return q * static_cast<float>(e.screen().width) / 1080.0f;
+    };
+    double meshBytes = 0, changed = 0, triangles = 0;
+    // The frame's two halves: the engine's frame (the game and the draw calls), then showing it
+    // (where the GPU, or the CPU rasteriser, finishes the picture).
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point frameStart, frameEnd;
+    double engineSeconds = 0, showSeconds = 0;
+    window.beforeFrame = [&] {
+        frameStart = Clock::now();
+        if (frame > kWarmUpFrames)
+            showSeconds += std::chrono::duration<double>(frameStart - frameEnd).count();
+        if (frame == kPressFrame) e.input().press(toScreen(p));
+        if (frame > kPressFrame) {
+            p.x = 540 + 200 * std::sin(static_cast<float>(frame) * 0.05f);
+            p.y = 700 + static_cast<float>(frame % 600);
+            e.input().move(toScreen(p));
+        }
+    };
+    engine::Renderer* renderer = nullptr;
+    window.afterFrame = [&] {
+        ++frame;
+        frameEnd = Clock::now();
+        if (frame <= kWarmUpFrames) return true;
+        engineSeconds += std::chrono::duration<double>(frameEnd - frameStart).count();
+        if (!renderer) renderer = e.findService<engine::Renderer>();
+        const engine::FrameStats& s = renderer->lastFrame();
+        meshBytes += static_cast<double>(s.meshBytes);
+        changed += static_cast<double>(s.changedVertices);
+        triangles += static_cast<double>(s.triangles);
+        return state.KeepRunning();
+    };
+    e.clock().useFixedFrames(1.0f / 60.0f);
+    session.start();
+    if (engine::Window::run(e, window) != 0) state.SkipWithError("the window could not run");
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["meshBytes/frame"] = meshBytes / frames;
+    state.counters["changedVertices/frame"] = changed / frames;
+    state.counters["bytes/changedVertex"] = changed > 0 ? meshBytes / changed : 0.0;
+    state.counters["triangles/frame"] = triangles / frames;
+    state.counters["engineMs/frame"] = engineSeconds * 1000.0 / frames;
+    state.counters["showMs/frame"] = showSeconds * 1000.0 / frames;
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_WindowDigFrame)
+    ->ArgNames({"width", "samples"})
+    ->Args({540, 0})
+    ->Args({540, 4})
+    ->Args({1080, 0})
+    ->Args({1080, 4})
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,29 @@
+#pragma once
+// Inside of engine_sdl: a repeating texture painted once on the GPU by a fragment body (a look's
+// BakedTexture), so a look's program only samples it.
+
+#include <string>
+
+#include "engine/sdl/Gl.h"
+
+namespace engine {
+
+class GpuTexture {
+public:
+    GpuTexture() = default;
+    ~GpuTexture() { release(); }
+    GpuTexture(const GpuTexture&) = delete;
+    GpuTexture& operator=(const GpuTexture&) = delete;
+
+    // Runs the fragment body over a size x size texture (mipmapped, repeating). Returns an
+    // empty string on success, else what failed.
+    std::string bake(const std::string& name, int size, const std::string& fragmentBody,
+                     GLuint fullScreenVao);
+    void release();
+    GLuint id() const { return texture_; }
+
+private:
+    GLuint texture_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+// How ore and the dig's effects look.
+//
+// "ore": a cut stone in the material's colour (the kind's colour): flat facets, a hard white
+// highlight and a slow glint that runs over the facets.
+//   material.look = drill::kOreLook;  material.color = kindColour;
+// "glow": light added over the scene (the blast, flashes), brightest at the mesh's centre and
+// fading out at uRadius mesh units from it; the colour's alpha is its strength.
+//   material.look = drill::kGlowLook;  material.parameters = {{"uRadius", 1.0f}};
+
+#include "engine/render/Looks.h"
+
+namespace drill {
+
+inline constexpr const char* kOreLook = "ore";
+inline constexpr const char* kGlowLook = "glow";
+
+void addOreLooks(engine::Looks& looks);
+
+}  // namespace drill

@@ -1,0 +1,125 @@
+// The screens of a dig as the window draws them, for a player past the tutorial: the upgrades
+// panel before the tap, the blast at the end of the drill's life, and the ore tally after it.
+
+#include <functional>
+#include <vector>
+
+#include "app/icons/GameIcons.h"
+#include "data/records/PlayerData.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/SpriteSheet.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UI.h"
+#include "framework/Bootstrap.h"
+#include "framework/UIManager.h"
+#include "ground/Drill.h"
+#include "tests/render/Screenshots.h"
+
+namespace {
+
+using testing_support::Picture;
+
+class FlowScreenshot : public testing_support::ScreenshotFixture {
+protected:
+    drill::PlayerData& player() { return *drill::Bootstrap::Instance()->PlayerData(); }
+
+    // A returning player, past the tutorial, whose drill lives two seconds: the record is
+    // saved by a first run, and the game started again on it.
+    void SetUp() override {
+        ScreenshotFixture::SetUp();
+        if (IsSkipped()) return;
+        start();
+        player().tutorialDrawStepComplete = true;
+        player().tutorialUpgradeStepComplete = true;
+        player().tutorialCompleted = true;
+        player().drillStats->lifetime = 2;
+        drill::Bootstrap::Instance()->SaveGame();
+        log.reset();
+        session.reset();
+        session = std::make_unique<drill::GameSession>(options);
+        log = std::make_unique<engine::LogCapture>(engine().log());
+        engine().clock().useFixedFrames(1.0f / 60.0f);
+        drill::icons::addGameIcons(engine::SpriteSheet::of(engine()), session->config());
+    }
+    // Runs `then` with the frame's number after every frame.
+    static std::function<void()> eachFrame(std::function<void(int frame)> then) {
+        return [then, frame = 0]() mutable {
+            then(++frame);
+        };
+    }
+    void click(const std::string& path) {
+        std::string why;
+        EXPECT_TRUE(engine::UI::of(engine()).clickByPath(path, &why)) << path << ": " << why;
+    }
+    const engine::Image& image(const std::string& path) {
+        engine::GameObject* o = engine().scene().find(path);
+        EXPECT_NE(o, nullptr) << path;
+        static engine::Image none;
+        const engine::Image* i = o ? o->getComponent<engine::Image>() : nullptr;
+        return i ? *i : none;
+    }
+    // The share of a patch of the image's face, right of its middle (clear of its icon, its
+    // numbers and its shine), drawn in the image's colour times `tint`.
+    float faceShare(const Picture& shot, const std::string& path, float tint = 1.0f) {
+        const engine::Image& i = image(path);
+        const engine::Rect r = i.worldRect();
+        const glm::vec3 want = glm::vec3(i.color) * 255.0f * tint;
+        const glm::vec2 at(r.x + r.width * 0.9f, r.y + r.height * 0.6f);
+        return shot.share(at, static_cast<int>(r.width * 0.04f),
+                          [&](glm::vec3 c) { return glm::length(c - want) < 30.0f; });
+    }
+};
+
+TEST_F(FlowScreenshot, TheUpgradesPanelShowsItsThreeButtonsBeforeTheTap) {
+    const Picture shot = shoot("upgrades", "", 1.0);
+    ASSERT_FALSE(shot.rgb.empty());
+    // The first upgrade is paid for with the money of a first dig; the dearer two are greyed.
+    EXPECT_GT(faceShare(shot, "Canvas/UpgradesUI/Panel/Lifetime"), 0.8f) << shot.path;
+    for (const char* button : {"Mining", "ExplosionRadius"}) {
+        const std::string path = std::string("Canvas/UpgradesUI/Panel/") + button;
+        EXPECT_LT(faceShare(shot, path), 0.2f) << button << " looks buyable in " << shot.path;
+        EXPECT_GT(shot.share(image(path).worldRect().center(), 2,
+                             [](glm::vec3 c) { return !testing_support::earthBrown(c); }),
+                  0.9f)
+            << button << " is not drawn in " << shot.path;
+    }
+}
+
+TEST_F(FlowScreenshot, TheBlastLeavesADarkHoleWhereTheDrillWas) {
+    glm::vec3 drill(0.0f);
+    bool exploded = false;
+    const Picture shot = shoot("explosion", "", 5.0, eachFrame([&](int frame) {
+                                   if (frame == 3) click("Canvas/TapToPlayUI/Panel/Tap");
+                                   const drill::GameData* game =
+                                       drill::Bootstrap::Instance()->GameData();
+                                   if (game && game->drill && !exploded)
+                                       drill = game->drill->transform().position();
+                                   exploded = exploded || (game && game->drillExploded);
+                               }));
+    ASSERT_FALSE(shot.rgb.empty());
+    ASSERT_TRUE(exploded) << "the drill lived past the picture";
+    const glm::vec2 at = onScreen({drill.x, drill.y, session->layout().ground.z});
+    EXPECT_GT(shot.share(at, 8, testing_support::tunnelDark), 0.8f)
+        << "the blasted disc at " << at.x << "," << at.y << " in " << shot.path;
+}
+
+TEST_F(FlowScreenshot, TheTallyListsTheOreOfTheDigAfterTheBlast) {
+    // After the tap and the jump, a route through the coal below the drill (seed 1).
+    const char* route = R"(
+wait 1.5
+press world 0 -1
+move world 1.35 -3 over 0.4
+move world 0.25 -5 over 0.4
+release
+)";
+    const Picture shot = shoot("tally", route, 8.5, eachFrame([&](int frame) {
+                                   if (frame == 3) click("Canvas/TapToPlayUI/Panel/Tap");
+                               }));
+    ASSERT_FALSE(shot.rgb.empty());
+    ASSERT_TRUE(drill::Bootstrap::Instance()->GameData()->drillExploded);
+    EXPECT_GT(faceShare(shot, "Canvas/OreCostUI/Panel/Sheet"), 0.8f) << shot.path;
+    EXPECT_GT(faceShare(shot, "Canvas/OreCostUI/Panel/Row0"), 0.8f)
+        << "the first kind's row in " << shot.path;
+}
+
+}  // namespace
