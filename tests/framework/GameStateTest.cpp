@@ -1,5 +1,10 @@
 #include "framework/GameState.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <new>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/MainThreadQueue.h"
@@ -130,9 +135,17 @@ TEST(GameState, TicksNothingUntilTheDeferredFillAndThenInSystemsOrder) {
 
 TEST(GameState, ADeferredFillAfterTheStateIsGoneDoesNothing) {
     States s;
-    { GameState state(GameStateID::Game, {s.system<1>("A")}, s.queue); }
+    // The state lives in storage the test owns; once it is gone the bytes are marked, and a
+    // fill that still wrote into the old state would change them (or crash on the marks).
+    alignas(GameState) unsigned char storage[sizeof(GameState)];
+    auto* state = new (storage) GameState(GameStateID::Game, {s.system<1>("A")}, s.queue);
+    state->~GameState();
+    std::memset(storage, 0xA5, sizeof storage);
+    ASSERT_EQ(s.queue.pending(), 1u);
     s.drain();
-    SUCCEED();
+    EXPECT_EQ(s.queue.pending(), 0u);
+    EXPECT_TRUE(std::all_of(std::begin(storage), std::end(storage),
+                            [](unsigned char b) { return b == 0xA5; }));
 }
 
 TEST(GameState, TicksSubstatesJoinedAtTheBeginningAndTheEndAroundItsOwn) {
