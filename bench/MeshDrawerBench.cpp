@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 #include "ground/MeshDrawer.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <typeindex>
 #include <typeinfo>
 
+#include "engine/core/Engine.h"
 #include "engine/signals/SignalBus.h"
 
 #include "data/config/GameConfig.h"

@@ -1,5 +1,6 @@
 #include "ground/CapsuleDisabler.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/physics/Physics.h"
 #include "ground/MiningCapsule.h"
 

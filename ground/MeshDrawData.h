@@ -7,8 +7,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render/Color32.h"
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Color32.h"
+#include "engine/geometry/Mesh.h"
 
 namespace drill {
 

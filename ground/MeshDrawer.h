@@ -10,8 +10,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/geometry/Mesh.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/Mesh.h"
 #include "ground/MeshDrawData.h"
 
 namespace engine {

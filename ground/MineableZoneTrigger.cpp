@@ -1,6 +1,7 @@
 #include "ground/MineableZoneTrigger.h"
 
 #include "data/signals/ProjectSignals.h"
+#include "engine/core/GameObject.h"
 #include "engine/physics/Physics.h"
 #include "engine/signals/SignalBus.h"
 #include "ground/Drill.h"

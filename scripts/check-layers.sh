@@ -38,10 +38,14 @@ for f in app fuzz framework data ground mining flow feedback; do
     check "$f" '#include [<"](SDL|GL/|GLES|btBulletDynamicsCommon|BulletCollision|BulletDynamics|LinearMath)' \
         "game code goes through the engine"
 done
-for f in engine/core engine/physics engine/render engine/ui engine/tween engine/anim engine/pool engine/signals engine/storage engine/haptics engine/analytics; do
+# Every engine module there is, so a new one is checked without being named here.
+engine_modules=$(find engine -mindepth 1 -maxdepth 1 -type d | sort)
+for f in $engine_modules; do
+    [ "$f" = engine/sdl ] && continue
     check "$f" '#include [<"](SDL|GL/|GLES)' "only engine/sdl touches the window and GL"
 done
-for f in engine/core engine/render engine/ui engine/tween engine/anim engine/pool engine/signals engine/storage engine/haptics engine/analytics engine/sdl; do
+for f in $engine_modules; do
+    [ "$f" = engine/physics ] && continue
     check "$f" '#include [<"](btBulletDynamicsCommon|BulletCollision|BulletDynamics|LinearMath)' \
         "only engine/physics includes Bullet"
 done

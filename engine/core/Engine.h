@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/Clock.h"
+#include "engine/core/EngineService.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
@@ -30,20 +31,6 @@
 #include "engine/core/Scene.h"
 
 namespace engine {
-
-// A facility plugged into the frame (physics, tweens, widgets, a renderer). Hooks run in the
-// order the services were added.
-class EngineService {
-public:
-    virtual ~EngineService() = default;
-    virtual void physicsStep(float /*dt*/) {}
-    virtual void beforeUpdate() {}  // after input, before update(): widgets route clicks here
-    virtual void update(float /*dt*/) {}
-    virtual void draw() {}
-    virtual void sceneUnloaded() {}
-    // An object is being destroyed (its components are still alive): drop references to it.
-    virtual void objectDestroyed(GameObject& /*object*/) {}
-};
 
 struct ScreenSize {
     int width = 1080;

@@ -54,7 +54,6 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
-    Transform::noteChange();
     transform_.noteMoved();
     if (worldPositionStays) transform_.setPositionAndRotation(pos, rot);
     scene_->refreshActivation(*this);

@@ -28,7 +28,6 @@ Transform* Transform::parent() const {
 
 void Transform::changed() {
     ++version_;
-    ++changeCount_;
     noteMoved();
 }
 

@@ -49,10 +49,6 @@ public:
     // Incremented on every change of this transform's own values, so observers (colliders,
     // renderers) can tell cheaply whether they need to sync.
     std::uint64_t version() const { return version_; }
-    // Counts changes of every transform (and every reparenting) in the process, so a world that
-    // mirrors poses can skip its walk when nothing moved at all.
-    static std::uint64_t changeCount() { return changeCount_; }
-    static void noteChange() { ++changeCount_; }
     // Lists this transform with its scene's moved transforms (see Scene::takeMovedTransforms).
     void noteMoved();
 
@@ -69,7 +65,6 @@ private:
     glm::vec3 localScale_{1.0f};
     std::uint64_t version_ = 0;
     int movedSlot_ = -1;  // place in the scene's moved list, -1 when not listed
-    inline static std::uint64_t changeCount_ = 0;
 };
 
 }  // namespace engine

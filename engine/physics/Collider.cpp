@@ -1,5 +1,6 @@
 // Collider components: registration with the physics world and shape settings.
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"

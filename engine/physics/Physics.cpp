@@ -1,8 +1,13 @@
 #include "engine/physics/Physics.h"
 
+#include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
+
+Physics& Physics::of(Engine& e) {
+    return e.service<Physics>();
+}
 
 Physics::Physics() : world_(std::make_unique<PhysicsWorld>()) {}
 

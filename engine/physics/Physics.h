@@ -22,9 +22,11 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
-#include "engine/core/Engine.h"
+#include "engine/core/EngineService.h"
 
 namespace engine {
+
+class Engine;
 
 class Mesh;
 class Rigidbody;
@@ -190,7 +192,7 @@ public:
     Physics();
     ~Physics() override;
 
-    static Physics& of(Engine& e) { return e.service<Physics>(); }
+    static Physics& of(Engine& e);
 
     glm::vec3 gravity() const;
     void setGravity(glm::vec3 g);

@@ -4,9 +4,10 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 
 namespace engine {
 
@@ -779,9 +780,13 @@ void PhysicsWorld::syncBody(BodyEntry& b) {
 }
 
 bool PhysicsWorld::inSync() const {
-    return !changedSinceSync_ && (!scene_ || !scene_->hasMovedTransforms()) &&
-           syncedMeshEdits_ == Mesh::geometryEdits() && queuedColliders_.empty() &&
-           queuedBodies_.empty();
+    return !changedSinceSync_ && (!scene_ || !scene_->hasMovedTransforms()) && !meshesEdited() &&
+           queuedColliders_.empty() && queuedBodies_.empty();
+}
+
+bool PhysicsWorld::meshesEdited() const {
+    return std::any_of(meshEntries_.begin(), meshEntries_.end(),
+                       [this](const ColliderEntry* e) { return needsSync(*e); });
 }
 
 bool PhysicsWorld::needsSync(const ColliderEntry& e) const {
@@ -797,11 +802,8 @@ void PhysicsWorld::sync() {
     changedSinceSync_ = false;
     if (scene_ && scene_->hasMovedTransforms())
         for (Transform* t : scene_->takeMovedTransforms()) queueSubtree(t->gameObject(), false);
-    if (syncedMeshEdits_ != Mesh::geometryEdits()) {
-        syncedMeshEdits_ = Mesh::geometryEdits();
-        for (ColliderEntry* e : meshEntries_)
-            if (needsSync(*e)) queue(*e);
-    }
+    for (ColliderEntry* e : meshEntries_)
+        if (needsSync(*e)) queue(*e);
     if (queuedColliders_.empty() && queuedBodies_.empty()) {
         changedSinceSync_ = false;
         return;

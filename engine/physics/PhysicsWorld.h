@@ -28,6 +28,7 @@
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
@@ -220,12 +221,14 @@ private:
     Scene* scene_ = nullptr;  // the scene whose moved transforms are read
     std::uint64_t nextId_ = 0;
     bool changedSinceSync_ = true;
-    std::uint64_t syncedMeshEdits_ = 0;
     // What the next sync looks at.
     std::vector<ColliderEntry*> queuedColliders_;
     std::vector<BodyEntry*> queuedBodies_;
     std::vector<ColliderEntry*> meshEntries_;  // every mesh collider, for geometry edits
-    std::vector<ColliderEntry*> grounds_;      // ground entries in id order
+    // Whether a mesh collider's mesh was swapped or edited since the last sync (a handful of
+    // meshes: the ground sections).
+    bool meshesEdited() const;
+    std::vector<ColliderEntry*> grounds_;  // ground entries in id order
     bool groundsDirty_ = true;
     // Colliders other than ground on each layer: a ray on none of them skips the broadphase.
     std::array<int, 32> layerUse_{};

@@ -1,6 +1,7 @@
 #include "engine/pool/ObjectPool.h"
 
 #include <algorithm>
+#include "engine/core/Engine.h"
 
 namespace engine {
 

@@ -17,9 +17,11 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineService.h"
 
 namespace engine {
+
+class Engine;
 
 class ObjectPool : public EngineService {
 public:

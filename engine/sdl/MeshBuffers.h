@@ -16,7 +16,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/sdl/Gl.h"
 
 namespace engine {

@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
+
 namespace engine {
+
+SignalBus& SignalBus::of(Engine& e) {
+    return e.service<SignalBus>();
+}
 
 void SignalBus::clear() {
     std::erase_if(retired_, [](const auto& s) { return !s->dispatching(); });

@@ -9,10 +9,12 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineService.h"
 #include "engine/signals/Signal.h"
 
 namespace engine {
+
+class Engine;
 
 class SignalBus : public EngineService {
 public:
@@ -21,7 +23,7 @@ public:
     SignalBus& operator=(const SignalBus&) = delete;
     ~SignalBus() override = default;
 
-    static SignalBus& of(Engine& e) { return e.service<SignalBus>(); }
+    static SignalBus& of(Engine& e);
 
     // The single instance of T; the reference stays valid until clear().
     template <class T>

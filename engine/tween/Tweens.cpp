@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include "engine/core/Engine.h"
 
 #include <glm/gtc/quaternion.hpp>
 

@@ -18,11 +18,13 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineService.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenTarget.h"
 
 namespace engine {
+
+class Engine;
 
 class CanvasGroup;
 class Image;

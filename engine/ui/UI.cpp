@@ -1,10 +1,15 @@
 #include "engine/ui/UI.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace engine {
+
+UI& UI::of(Engine& e) {
+    return e.service<UI>();
+}
 
 namespace {
 

@@ -14,10 +14,12 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineService.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
+
+class Engine;
 
 class Button;
 
@@ -26,7 +28,7 @@ class UI : public EngineService {
 public:
     explicit UI(Engine& engine) : engine_(&engine) {}
 
-    static UI& of(Engine& e) { return e.service<UI>(); }
+    static UI& of(Engine& e);
 
     struct DrawItem {
         const Widget* widget;

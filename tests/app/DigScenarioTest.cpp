@@ -8,7 +8,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/ScenarioPlayer.h"
 #include "app/SceneLayout.h"
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 #include "ground/Drill.h"
 #include "ground/DrillMovementSystem.h"
 #include "ground/MeshDrawer.h"

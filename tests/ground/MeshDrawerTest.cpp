@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/geometry/Mesh.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "tests/support/TestEngine.h"
 

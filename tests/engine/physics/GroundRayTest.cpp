@@ -8,7 +8,7 @@
 #include <memory>
 #include <random>
 
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 #include "tests/engine/physics/PhysicsTestWorld.h"
 
 using namespace engine;

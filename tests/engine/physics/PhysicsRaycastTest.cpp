@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 #include "tests/engine/physics/PhysicsTestWorld.h"
 
 using namespace engine;

@@ -5,8 +5,8 @@
 
 #include <stdexcept>
 
+#include "engine/geometry/Mesh.h"
 #include "engine/render/Looks.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/SpriteSheet.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render/Color32.h"
+#include "engine/geometry/Color32.h"
 
 namespace engine {
 
@@ -32,8 +32,6 @@ public:
     void setVertices(std::vector<glm::vec3> vertices);
     void setTriangles(std::vector<std::int32_t> triangles);
     std::uint64_t geometryVersion() const { return geometryVersion_; }
-    // Geometry edits of every mesh in the process (see Transform::changeCount).
-    static std::uint64_t geometryEdits() { return geometryEdits_; }
 
     // Replaces every colour (costs the size of the mesh; marks all vertices changed).
     void setColors(std::vector<Color32> colors);
@@ -82,7 +80,6 @@ private:
     std::vector<std::uint32_t> changedVertices_;
     bool allColorsChanged_ = false;
     std::uint64_t geometryVersion_ = 0;
-    inline static std::uint64_t geometryEdits_ = 0;
     glm::vec3 boundsMin_{0.0f}, boundsMax_{0.0f};
     std::optional<GridLayout> grid_;
 };

@@ -1,4 +1,4 @@
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -13,7 +13,6 @@ void Mesh::setVertices(std::vector<glm::vec3> vertices) {
         boundsMax_ = glm::max(boundsMax_, v);
     }
     ++geometryVersion_;
-    ++geometryEdits_;
     grid_.reset();
 }
 
@@ -23,7 +22,6 @@ void Mesh::setTriangles(std::vector<std::int32_t> triangles) {
                                     std::to_string(triangles.size()) + " is not a multiple of 3");
     triangles_ = std::move(triangles);
     ++geometryVersion_;
-    ++geometryEdits_;
     grid_.reset();
 }
 
