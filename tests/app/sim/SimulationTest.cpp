@@ -118,8 +118,7 @@ TEST_F(Simulation, StopsWithTheDigAndTheReasonWhenTheGameCannotGoOn) {
 }
 
 TEST_F(Simulation, JobsPlayOneSeedAProcessAndDrawTheirSpread) {
-    // The game binary sits beside the tests' folder in the build tree.
-    const fs::path drill = fs::canonical("/proc/self/exe").parent_path().parent_path() / "drill";
+    const fs::path drill = DRILL_EXECUTABLE;  // the build's game binary
     ASSERT_TRUE(fs::exists(drill)) << drill;
     drill::AppOptions options;
     options.assetsDir = std::string(DRILL_SOURCE_DIR) + "/assets";
