@@ -9,6 +9,7 @@
 #include "data/records/PlayerData.h"
 #include "data/signals/ProjectSignals.h"
 #include "engine/signals/SignalBus.h"
+#include "engine/ui/NumberFormat.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
 #include "framework/UIManager.h"
@@ -90,6 +91,29 @@ TEST_F(RewardFlow, AGameClosedRightAfterOkPaysTheRewardAtTheNextStart) {
     relaunch();
     engine().runFor(2);
     EXPECT_EQ(player().wallet.CurrentMoney(), 100 + reward) << "paid once";
+}
+
+// The money counter counts the reward up; a purchase made while it counts is what the screen
+// ends on, not the total before the purchase.
+TEST_F(RewardFlow, APurchaseWhileTheRewardCountsUpIsWhatTheMoneyShows) {
+    start();
+    player().tutorialDrawStepComplete = player().tutorialUpgradeStepComplete = true;
+    player().tutorialCompleted = true;
+    player().wallet.SetMoney(100);
+    player().oreRewards = {5, 7, 9};
+    drill::Bootstrap::Instance()->SaveGame();
+    relaunch();            // the start state pays the three prices out
+    engine().runFor(0.7);  // the labels are out; the counter runs for 0.6 s
+    ASSERT_EQ(player().wallet.CurrentMoney(), 121);
+    std::string why;
+    ASSERT_TRUE(engine::UI::of(engine()).clickByPath("Canvas/UpgradesUI/Panel/Lifetime", &why))
+        << why;
+    const float left = player().wallet.CurrentMoney();
+    ASSERT_LT(left, 121) << "the purchase was paid";
+    engine().runFor(2);
+    EXPECT_EQ(moneyText(), engine::formatPlain(left));
+    relaunch();
+    EXPECT_EQ(player().wallet.CurrentMoney(), left);
 }
 
 }  // namespace
