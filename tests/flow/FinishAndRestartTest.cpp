@@ -108,10 +108,11 @@ TEST_F(FinishAndRestart, ADigEndsOnceAndItsOreIsPricedOnce) {
     const float y = finishLine().y;
     struct Case {
         const char* name;
+        int finishes;  // reports of the line this dig
         std::function<void()> play;
     };
     const Case cases[] = {
-        {"a blast just above the line",
+        {"a blast just above the line", 0,
          [&] {
              game().drill->transform().setPosition({0, y + 0.9f, 0});
              frames(3);
@@ -121,7 +122,7 @@ TEST_F(FinishAndRestart, ADigEndsOnceAndItsOreIsPricedOnce) {
              EXPECT_FALSE(isOpen("FinishUI")) << "the blast ended this dig";
              click("Canvas/FinishUI/Panel/Next");
          }},
-        {"the line crossed again after Next",
+        {"the line crossed again after Next", 1,
          [&] {
              game().drill->transform().setPosition(finishLine());
              frames(3);
@@ -140,8 +141,10 @@ TEST_F(FinishAndRestart, ADigEndsOnceAndItsOreIsPricedOnce) {
         ASSERT_TRUE(inState(GameStateID::Game));
         (*game().minedOre)[0] = 1;
         const int talliesBefore = tallies;
+        const int finishesBefore = finishes;
         c.play();
         frames(200);  // past the blast's wait for its tally and the rows
+        EXPECT_EQ(finishes - finishesBefore, c.finishes) << "the depth is reported once";
         EXPECT_LE(tallies - talliesBefore, 1);
         EXPECT_EQ(player().oreRewards.size(), 1u) << "one coal, one price";
         ASSERT_TRUE(click("Canvas/OreCostUI/Panel/OK"));
