@@ -23,7 +23,10 @@ void FinishSystem::onDestroy() {
 }
 
 void FinishSystem::OnFinishReached() {
-    if (!game->finishReached) engine().log().info("The drill reached the finish line");
+    // A dig ends once: the blast's sphere touching the line, or the drill crossing it again
+    // on the rest of its route, must not open a second tally for the same ore.
+    if (game->finishReached || game->drillExploded) return;
+    engine().log().info("The drill reached the finish line");
     game->finishReached = true;
     screen->Open();
 }

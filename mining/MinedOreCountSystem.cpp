@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/ui/NumberFormat.h"
+#include "framework/Bootstrap.h"
 #include "framework/UIManager.h"
 #include "mining/OreCostPanel.h"
 
@@ -121,6 +122,9 @@ void MinedOreCountSystem::OnOkButtonClick() {
     }
     // This dig's tally is confirmed; one still waiting to open would count its ore twice.
     stopRoutine(openRoutine);
+    // The prices are paid a moment later, by the reward's animation; stored now, they survive
+    // a game closed in that moment and are paid at the next start.
+    if (Bootstrap* bootstrap = Bootstrap::Instance()) bootstrap->SaveGame();
     restartGameSignal->dispatch();
     screen->HidePanels();
 }

@@ -1,6 +1,9 @@
 #include "mining/MoneySystem.h"
 
 #include "data/records/PlayerData.h"
+#include "engine/core/Engine.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Text.h"
 #include "framework/Bootstrap.h"
 
 namespace drill {
@@ -20,6 +23,11 @@ void MoneySystem::onDestroy() {
 }
 
 void MoneySystem::UpdateUI() {
+    // The wallet's amount wins over a count-up still running towards an older total (a purchase
+    // made while the reward counts up).
+    if (screen->moneyText)
+        engine::Tweens::of(engine()).killTarget(
+            static_cast<const engine::Component*>(screen->moneyText));
     screen->SetMoneyText(player->wallet.CurrentMoney());
 }
 

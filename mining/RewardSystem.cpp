@@ -38,10 +38,12 @@ engine::Routine RewardSystem::Co_MoneyAnimation() {
     const std::int32_t from = Wallet::truncate(wallet.CurrentMoney());
     const auto credit = static_cast<float>(wholeReward);
     const std::int32_t to = Wallet::truncate(static_cast<float>(from) + credit);
+    // Credited first: the money screen follows every change of the wallet and would stop a
+    // count-up started before this one.
+    wallet.AddMoney(credit);
     if (screen->moneyText)
         CounterTweenUtils::DOCounter(*screen->moneyText, from, to,
                                      static_cast<float>(rewards.size()) * kLabelInterval);
-    wallet.AddMoney(credit);
     if (!rewards.empty())
         engine().log().info(fmt::format("Reward: {} credited for {} ore kinds, money {} -> {}",
                                         wholeReward, rewards.size(), from,

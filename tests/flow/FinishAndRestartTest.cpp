@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
 
 #include "app/HeadlessRunner.h"
 #include "app/ScenarioPlayer.h"
@@ -99,6 +100,59 @@ TEST_F(FinishAndRestart, OnlyTheDrillReachesTheFinish) {
     ASSERT_TRUE(click("Canvas/FinishUI/Panel/Next"));
     EXPECT_FALSE(isOpen("FinishUI"));
     EXPECT_EQ(tallies, 1);
+}
+
+// However a dig meets the line, its ore is priced once: a blast that reaches the line is still
+// the end by the blast, and a route that crosses the line again after Next opens no second tally.
+TEST_F(FinishAndRestart, ADigEndsOnceAndItsOreIsPricedOnce) {
+    const float y = finishLine().y;
+    struct Case {
+        const char* name;
+        int finishes;  // reports of the line this dig
+        std::function<void()> play;
+    };
+    const Case cases[] = {
+        {"a blast just above the line", 0,
+         [&] {
+             game().drill->transform().setPosition({0, y + 0.9f, 0});
+             frames(3);
+             ASSERT_EQ(finishes, 0) << "the drill itself must not touch the line here";
+             bus().get<drill::ExplodeDrillSignal>().dispatch();
+             frames(30);
+             EXPECT_FALSE(isOpen("FinishUI")) << "the blast ended this dig";
+             click("Canvas/FinishUI/Panel/Next");
+         }},
+        {"the line crossed again after Next", 1,
+         [&] {
+             game().drill->transform().setPosition(finishLine());
+             frames(3);
+             ASSERT_TRUE(click("Canvas/FinishUI/Panel/Next"));
+             game().drill->transform().setPosition({0, y + 3, 0});
+             frames(3);
+             game().drill->transform().setPosition(finishLine());
+             frames(3);
+             EXPECT_FALSE(isOpen("FinishUI")) << "this dig's finish was already confirmed";
+             click("Canvas/FinishUI/Panel/Next");
+         }},
+    };
+    finishTutorial();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(inState(GameStateID::Game));
+        (*game().minedOre)[0] = 1;
+        const int talliesBefore = tallies;
+        const int finishesBefore = finishes;
+        c.play();
+        frames(200);  // past the blast's wait for its tally and the rows
+        EXPECT_EQ(finishes - finishesBefore, c.finishes) << "the depth is reported once";
+        EXPECT_LE(tallies - talliesBefore, 1);
+        EXPECT_EQ(player().oreRewards.size(), 1u) << "one coal, one price";
+        ASSERT_TRUE(click("Canvas/OreCostUI/Panel/OK"));
+        frames(120);  // the reward is paid at tap-to-play
+        ASSERT_TRUE(player().oreRewards.empty());
+        ASSERT_TRUE(click("Canvas/TapToPlayUI/Panel/Tap"));
+        for (int i = 0; i < 600 && !inState(GameStateID::Game); ++i) frames(1);
+    }
 }
 
 TEST_F(FinishAndRestart, TheRestartPutsTheDrillBackAndClearsTheDig) {
