@@ -66,17 +66,25 @@ function(drill_layer_of name out)
     endif()
 endfunction()
 
-# drill_check_listed(DIR ...): stops the configuration when a source file under one of the
-# folders belongs to no module, so a new file cannot be forgotten in its folder's list.
+# drill_check_listed(DIR ... [EXCEPT PATH ...]): stops the configuration when a source file under
+# one of the folders belongs to no module, so a new file cannot be forgotten in its folder's
+# list. EXCEPT names folders or files this configuration leaves out on purpose.
 function(drill_check_listed)
+    cmake_parse_arguments(C "" "" "EXCEPT" ${ARGN})
     get_property(listed GLOBAL PROPERTY DRILL_LISTED_FILES)
     set(missing)
-    foreach(dir ${ARGN})
+    foreach(dir ${C_UNPARSED_ARGUMENTS})
         file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp
              ${CMAKE_SOURCE_DIR}/${dir}/*.h)
         foreach(f ${found})
-            if(NOT f IN_LIST listed)
-                file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${f})
+            file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${f})
+            set(skip OFF)
+            foreach(ex ${C_EXCEPT})
+                if(rel STREQUAL ex OR rel MATCHES "^${ex}/")
+                    set(skip ON)
+                endif()
+            endforeach()
+            if(NOT skip AND NOT f IN_LIST listed)
                 list(APPEND missing ${rel})
             endif()
         endforeach()

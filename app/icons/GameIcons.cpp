@@ -200,7 +200,8 @@ void facets(IconCanvas& c, const std::vector<vec2>& outline,
             const std::vector<std::pair<std::vector<vec2>, vec4>>& faces) {
     c.fill([&](vec2 p) { return polygon(p, outline) - 0.06f; }, kRim);
     c.fill([&](vec2 p) { return polygon(p, outline); }, kMid);
-    for (const auto& [face, shade] : faces) c.fill([&](vec2 p) { return polygon(p, face); }, shade);
+    for (const auto& face : faces)
+        c.fill([&](vec2 p) { return polygon(p, face.first); }, face.second);
 }
 
 void shine(IconCanvas& c, vec2 at, float size) {

@@ -143,9 +143,9 @@ TEST_F(PreferenceStoreTest, AnOlderDamagedCopyIsNotReplacedAndASoundStoreIsNotMo
     EXPECT_TRUE(movedTo.empty());
     // A store that cannot be reached is not damaged: nothing moves, the error stands.
     std::ofstream(dir / "plain-file") << "x";
-    EXPECT_THROW(
-        engine::PreferenceStore::openOrSetAside(dir / "plain-file" / "prefs.db", &movedTo, nullptr),
-        engine::StorageError);
+    EXPECT_THROW(static_cast<void>(engine::PreferenceStore::openOrSetAside(
+                     dir / "plain-file" / "prefs.db", &movedTo, nullptr)),
+                 engine::StorageError);
     EXPECT_TRUE(fs::exists(dir / "plain-file"));
 }
 
