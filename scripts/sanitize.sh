@@ -14,8 +14,10 @@ CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRILL_SAN
     -DDRILL_FUZZ=ON -DDRILL_BENCHMARKS=OFF
 cmake --build "$build" -j"$jobs"
 
-# A report stops the process with a non-zero exit, so a test or the dig fails on it.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+# A report stops the process with a non-zero exit, so a test or the dig fails on it. Leak
+# checks are on by default; a program that turns them off in its own defaults (the screenshot
+# tests, whose GL driver keeps memory to the end) keeps that, as these options leave them alone.
+export ASAN_OPTIONS=abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j"$jobs"
 

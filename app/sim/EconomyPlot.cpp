@@ -18,7 +18,7 @@
 #include <plplot.h>
 #endif
 
-#if defined(__SANITIZE_ADDRESS__) && defined(DRILL_HAS_PLPLOT)
+#if defined(DRILL_ASAN) && defined(DRILL_HAS_PLPLOT)
 // PLplot's driver loader (ltdl) and the font lookup under cairo (fontconfig) keep what they
 // allocate for the life of the process; the leak checker is told so instead of failing runs.
 extern "C" const char* __lsan_default_suppressions() {

@@ -12,7 +12,7 @@
 #include "engine/render/SpriteSheet.h"
 #include "engine/sdl/Window.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(DRILL_ASAN)
 // The OpenGL driver (Mesa's llvmpipe here) keeps allocations to the end and unloads its modules
 // at exit, so its leaks cannot be told apart by name: leak checks are off in this program only.
 // Address and undefined-behaviour checks stay on.
