@@ -105,9 +105,10 @@ bool MinedOreCountSystem::LaunchNextPanel(bool animate) {
 
 void MinedOreCountSystem::EndTally() {
     tally.running = false;
-    engine().log().info(fmt::format(
-        "Ore tally: {} ({} pieces)",
-        tally.summary.empty() ? std::string("nothing mined") : tally.summary, tally.allMinedOre));
+    engine().log().info(
+        fmt::format("Ore tally: {} ({} {})",
+                    tally.summary.empty() ? std::string("nothing mined") : tally.summary,
+                    tally.allMinedOre, tally.allMinedOre == 1 ? "piece" : "pieces"));
     extractedResourcesSignal->dispatch(tally.allMinedOre);
 }
 
