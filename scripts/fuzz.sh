@@ -5,7 +5,7 @@
 #
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]     (default: 60 s, every target)
 #
-# New inputs go to build-san/corpus/<target> (the seeds in the repository are only read);
+# New inputs go to build-san/corpus/<target> (the starting corpus in the repository is only read);
 # an input that crashes, leaks or hangs is written to build-san/findings/ and the script
 # exits with 1. FUZZ_JOBS caps how many targets run at once (default: all).
 set -euo pipefail

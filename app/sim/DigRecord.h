@@ -1,6 +1,6 @@
 #pragma once
 // One dig as the balancing bot saw it, and the files that keep them: digs.csv (everything
-// that follows from the seed and the options, so two runs give the same bytes) and timing.csv
+// that follows from --seed and the options, so two runs give the same bytes) and timing.csv
 // (wall-clock time and resident memory, which do not).
 
 #include <array>

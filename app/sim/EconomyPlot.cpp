@@ -287,7 +287,7 @@ void writeSpreadPlot(const std::vector<SeedRun>& runs, const std::string& title,
     for (const SeedRun& run : runs) longest = std::max(longest, run.digs.size());
     if (longest == 0) throw std::runtime_error("no digs to plot");
 
-    // Each seed as a faint line, the median over the seeds bold.
+    // One faint line a seed, and their median bold.
     auto panel = [&](PLFLT top, PLFLT bottom, const char* label, Colour colour,
                      const std::function<PLFLT(const DigRecord&)>& f) {
         Panel p{.top = top, .bottom = bottom, .yLabel = label};

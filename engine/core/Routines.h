@@ -2,7 +2,6 @@
 // The routine scheduler. Inside of the engine: components use Component::startRoutine and
 // friends; the frame driver calls the resume* functions at its fixed points.
 
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
