@@ -179,20 +179,15 @@ int runSimulation(const AppOptions& options, const std::string& programPath) {
     } else if (log.errors > 0) {
         status = 1;
     }
-    if (!records.empty()) {
-        try {
-            const std::string title = fmt::format("{} digs, seed {}, route {}", records.size(),
-                                                  options.seed, routePolicyName(sim.route));
-            writeEconomyPlot(records, tables, title, out / "economy");
-            report += fmt::format("  plot: {0}.png, {0}.svg\n", (out / "economy").string());
-        } catch (const std::exception& error) {
-            report += fmt::format("  no plot: {}\n", error.what());
-            status = 1;
-        }
-    }
-    std::fputs(report.c_str(), stdout);
-    std::ofstream(out / "summary.txt") << report;
-    return status;
+    std::function<void()> plot;
+    if (!records.empty())
+        plot = [&] {
+            writeEconomyPlot(records, tables,
+                             fmt::format("{} digs, seed {}, route {}", records.size(), options.seed,
+                                         routePolicyName(sim.route)),
+                             out / "economy");
+        };
+    return finishReport(std::move(report), status, out, out / "economy", plot);
 }
 
 }  // namespace drill

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -192,21 +193,15 @@ int runSimulationJobs(const AppOptions& options, const std::string& programPath)
     }
     report += fmt::format("  speed: {} digs in {:.1f} s, {:.2f} digs a wall second\n", digs,
                           seconds, digs / std::max(seconds, 1e-9));
-    if (!runs.empty()) {
-        try {
+    std::function<void()> plot;
+    if (!runs.empty())
+        plot = [&] {
             writeSpreadPlot(runs,
                             fmt::format("{} seeds, {} digs each, route {}", runs.size(), sim.digs,
                                         routePolicyName(sim.route)),
                             out / "spread");
-            report += fmt::format("  plot: {0}.png, {0}.svg\n", (out / "spread").string());
-        } catch (const std::exception& error) {
-            report += fmt::format("  no plot: {}\n", error.what());
-            status = 1;
-        }
-    }
-    std::fputs(report.c_str(), stdout);
-    std::ofstream(out / "summary.txt") << report;
-    return status;
+        };
+    return finishReport(std::move(report), status, out, out / "spread", plot);
 }
 
 #endif

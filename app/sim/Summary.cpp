@@ -1,6 +1,9 @@
 #include "app/sim/Summary.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <fstream>
 
 #include <fmt/format.h>
 
@@ -110,6 +113,22 @@ std::string formatSummary(const SimulationSummary& s) {
             "the end\n",
             s.earnedFirst, s.earnedLast, s.depthFirst, s.depthLast);
     return out;
+}
+
+int finishReport(std::string report, int status, const std::filesystem::path& out,
+                 const std::filesystem::path& plotBase, const std::function<void()>& drawPlot) {
+    if (drawPlot) {
+        try {
+            drawPlot();
+            report += fmt::format("  plot: {0}.png, {0}.svg\n", plotBase.string());
+        } catch (const std::exception& error) {
+            report += fmt::format("  no plot: {}\n", error.what());
+            status = 1;
+        }
+    }
+    std::fputs(report.c_str(), stdout);
+    std::ofstream(out / "summary.txt") << report;
+    return status;
 }
 
 }  // namespace drill

@@ -3,6 +3,8 @@
 // progress stalls.
 
 #include <array>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,5 +39,11 @@ SimulationSummary summarize(const std::vector<DigRecord>& digs, const UpgradeTab
 
 // A few lines for the terminal.
 std::string formatSummary(const SimulationSummary& summary);
+
+// Ends a run's report: draws the plot (when there is one) and names its files in the report, or
+// says why there is none (which fails the run), then prints the report and keeps it as
+// summary.txt in `out`. Returns the run's exit status.
+int finishReport(std::string report, int status, const std::filesystem::path& out,
+                 const std::filesystem::path& plotBase, const std::function<void()>& drawPlot);
 
 }  // namespace drill
