@@ -47,8 +47,8 @@ GameSession::GameSession(const AppOptions& options)
     engine::Engine& e = *engine_;
     std::filesystem::path movedTo;
     std::string why;
-    store_ = std::make_unique<engine::PreferenceStore>(engine::PreferenceStore::openOrSetAside(
-        data / "prefs.sqlite", &movedTo, &why));
+    store_ = std::make_unique<engine::PreferenceStore>(
+        engine::PreferenceStore::openOrSetAside(data / "prefs.sqlite", &movedTo, &why));
     if (!movedTo.empty())
         e.log().error(fmt::format("{}; it was moved to {} and the game starts with a fresh store",
                                   why, movedTo.string()));
