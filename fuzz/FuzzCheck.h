@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "data/persistence/SaveExtension.h"
 #include "data/records/PlayerData.h"
 
 #define FUZZ_CHECK(condition)                                                                  \
@@ -24,6 +25,14 @@ inline bool sameRecord(const drill::PlayerData& a, const drill::PlayerData& b) {
            a.tutorialDrawStepComplete == b.tutorialDrawStepComplete &&
            a.tutorialUpgradeStepComplete == b.tutorialUpgradeStepComplete &&
            a.tutorialCompleted == b.tutorialCompleted && a.currentLevel == b.currentLevel;
+}
+
+// A record the reader accepted comes back the same through its stored text.
+inline void checkStoredRoundTrip(const drill::PlayerData& record) {
+    using drill::SaveExtension;
+    const drill::PlayerData again =
+        SaveExtension::fromStoredText<drill::PlayerData>(SaveExtension::toStoredText(record));
+    FUZZ_CHECK(sameRecord(record, again));
 }
 
 }  // namespace drill_fuzz

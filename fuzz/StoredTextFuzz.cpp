@@ -27,8 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::invalid_argument&) {
         return 0;
     }
-    const PlayerData again =
-        SaveExtension::fromStoredText<PlayerData>(SaveExtension::toStoredText(record));
-    FUZZ_CHECK(drill_fuzz::sameRecord(record, again));
+    drill_fuzz::checkStoredRoundTrip(record);
     return 0;
 }

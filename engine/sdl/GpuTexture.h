@@ -1,6 +1,7 @@
 #pragma once
-// Inside of engine_sdl: a repeating texture painted once on the GPU by a fragment body (a look's
-// BakedTexture), so a look's program only samples it.
+// Inside of engine_sdl: textures. A repeating texture painted once on the GPU by a fragment body
+// (a look's BakedTexture), so a look's program only samples it; and the upload of an RGBA
+// picture (fonts, sprites, colour maps).
 
 #include <string>
 
@@ -25,5 +26,10 @@ public:
 private:
     GLuint texture_ = 0;
 };
+
+// Uploads width x height RGBA8 pixels (rows tightly packed) into `texture`, creating it when it
+// is 0, filtered linearly and clamped at the edges; with `mipmaps` also builds its mipmaps.
+void uploadRgbaTexture(GLuint& texture, int width, int height, const void* pixels,
+                       bool mipmaps = false);
 
 }  // namespace engine

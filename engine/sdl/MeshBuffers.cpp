@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/sdl/GpuTexture.h"
+
 namespace engine {
 
 namespace {
@@ -208,15 +210,8 @@ void MeshBuffers::makeColorMap(Entry& entry, const Mesh& mesh, Log& log) {
     }
     const int width = grid->columns + 1;
     const int height = grid->rows + 1;
-    glGenTextures(1, &entry.gpu.colorMap);
-    glBindTexture(GL_TEXTURE_2D, entry.gpu.colorMap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 paddedColors(mesh, entry.gpu.vertexCount).data());
+    uploadRgbaTexture(entry.gpu.colorMap, width, height,
+                      paddedColors(mesh, entry.gpu.vertexCount).data());
     uploadedBytes_ += entry.gpu.vertexCount * sizeof(Color32);
 }
 

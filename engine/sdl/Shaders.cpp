@@ -44,23 +44,20 @@ void main() {
 }
 )";
 
-const char* const kFullScreenVertex = R"(
-out vec2 vUv;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
+// One triangle over the whole screen, at a depth: the near side for baking, the far plane for
+// the sky (drawn after the meshes, it shades only what they left).
+#define DRILL_FULL_SCREEN_VERTEX(depth)                                           \
+    "out vec2 vUv;\n"                                                             \
+    "void main() {\n"                                                             \
+    "    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));\n" \
+    "    vUv = p;\n"                                                              \
+    "    gl_Position = vec4(p * 2.0 - 1.0, " depth                                \
+    ", 1.0);\n"                                                                   \
+    "}\n"
 
-const char* const kSkyVertex = R"(
-out vec2 vUv;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
-}
-)";
+const char* const kFullScreenVertex = DRILL_FULL_SCREEN_VERTEX("0.0");
+const char* const kSkyVertex = DRILL_FULL_SCREEN_VERTEX("1.0");
+#undef DRILL_FULL_SCREEN_VERTEX
 
 const char* const kSkyFragment = R"(
 in vec2 vUv;
