@@ -100,6 +100,7 @@ TEST_F(GameSessionTest, ASecondGameOnTheSameFolderIsRefusedBeforeItTouchesIt) {
     EXPECT_EQ(print.code, 0) << print.err;
     EXPECT_NE(print.out.find("\"currentMoney\": 40.0"), std::string::npos) << print.out;
 
+    log.reset();
     session.reset();  // the first game ends: the folder is free
     const GameRun after = runGame("--headless --seconds 0.5 " + folder, scratch);
     EXPECT_EQ(after.code, 0) << after.err;
@@ -141,6 +142,7 @@ TEST_F(GameSessionTest, ARunThatEndsWithProgressUnsavedSaysSoLastAndFails) {
 }
 
 TEST_F(GameSessionTest, AFileSizeLimitFailsTheWriteInsteadOfKillingTheGame) {
+    log.reset();
     session.reset();
     {
         // A long history of events: the next line goes past a 40 KB file size limit.
