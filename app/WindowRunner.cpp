@@ -8,9 +8,9 @@
 #include "app/WindowIcon.h"
 #include "app/icons/GameIcons.h"
 #include "engine/haptics/Haptics.h"
+#include "engine/platform/Rumble.h"
+#include "engine/platform/Window.h"
 #include "engine/render/SpriteSheet.h"
-#include "engine/sdl/Rumble.h"
-#include "engine/sdl/Window.h"
 
 namespace drill {
 

@@ -1,4 +1,4 @@
-#include "engine/sdl/Window.h"
+#include "engine/platform/Window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,9 @@
 #include <SDL.h>
 
 #include "engine/core/Engine.h"
-#include "engine/sdl/Gl.h"
-#include "engine/sdl/Renderer.h"
-#include "engine/sdl/Screenshot.h"
+#include "engine/gl/Gl.h"
+#include "engine/gl/Renderer.h"
+#include "engine/gl/Screenshot.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/sdl/Renderer.h"
+#include "engine/gl/Renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,17 +8,17 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/gl/Gl.h"
+#include "engine/gl/GpuTexture.h"
+#include "engine/gl/MeshBuffers.h"
+#include "engine/gl/Overlay.h"
+#include "engine/gl/ParticleBatch.h"
+#include "engine/gl/ShaderProgram.h"
+#include "engine/gl/Shaders.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Looks.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/sdl/Gl.h"
-#include "engine/sdl/GpuTexture.h"
-#include "engine/sdl/MeshBuffers.h"
-#include "engine/sdl/Overlay.h"
-#include "engine/sdl/ParticleBatch.h"
-#include "engine/sdl/ShaderProgram.h"
-#include "engine/sdl/Shaders.h"
 
 namespace engine {
 
