@@ -49,7 +49,7 @@ int runWindow(const AppOptions& options, const HeadlessRun& run) {
     session.start();
     const int code = engine::Window::run(session.engine(), window);
     session.engine().quit();
-    return code;
+    return session.finish(code);
 }
 
 }  // namespace drill
