@@ -225,7 +225,7 @@ void Renderer::draw() {
     const ScreenSize screen = pixelSize();
     if (screen.width <= 0 || screen.height <= 0) return;
     refreshLooks();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
     glViewport(0, 0, screen.width, screen.height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -245,7 +245,15 @@ void Renderer::draw() {
     stats_.changedVertices = buffers_->takeChangedVertices();
     glBindVertexArray(0);
     glUseProgram(0);
-    if (const GLenum error = glGetError(); error != GL_NO_ERROR && !glErrorLogged_) {
+    // glGetError waits for the GPU (in a browser, a round trip to its GPU process): a release
+    // build asks only in the first frames, where a broken look or buffer shows at once.
+#ifdef NDEBUG
+    constexpr std::uint64_t kCheckedFrames = 3;
+#else
+    constexpr std::uint64_t kCheckedFrames = ~0ull;
+#endif
+    if (frame_ > kCheckedFrames || glErrorLogged_) return;
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
         glErrorLogged_ = true;  // once: a broken frame repeats every frame
         engine_->log().warning("renderer: OpenGL error " + std::to_string(error) +
                                " while drawing a frame");

@@ -61,6 +61,10 @@ public:
     void setPixelSize(ScreenSize pixels) { pixels_ = pixels; }
     ScreenSize pixelSize() const;
 
+    // The framebuffer frames are drawn into (0: the window's own); the platform's
+    // multisampled target, resolved after the frame.
+    void setTargetFramebuffer(unsigned framebuffer) { target_ = framebuffer; }
+
     void setCamera(Camera* camera) { camera_ = camera; }
     // The camera the next frame is drawn from (null: none, the frame shows a plain colour).
     Camera* camera() const;
@@ -85,6 +89,7 @@ private:
     Engine* engine_;
     Camera* camera_ = nullptr;
     ScreenSize pixels_{0, 0};
+    unsigned target_ = 0;
     bool started_ = false;
     bool glErrorLogged_ = false;
     std::uint64_t frame_ = 0;
