@@ -107,6 +107,23 @@ PacingFigures measurePacing(const std::vector<DigRecord>& digs, const UpgradeTab
     return f;
 }
 
+PacingTargets PacingTargets::within(double factor) const {
+    PacingTargets t = *this;
+    auto times = [factor](int n) {
+        return static_cast<int>(n * factor);
+    };
+    t.firstPurchaseWithin = times(firstPurchaseWithin);
+    t.earlyPayShareAtLeast /= factor;
+    t.medianWaitAtMost *= factor;
+    t.longestWaitAtMost = times(longestWaitAtMost);
+    t.firstFinishFrom = 1;
+    t.firstFinishTo = times(firstFinishTo);
+    t.allMaxedFrom = 1;
+    t.allMaxedTo = times(allMaxedTo);
+    t.blastShareAtLeast /= factor;
+    return t;
+}
+
 std::vector<std::string> missedTargets(const PacingFigures& f, const PacingTargets& t) {
     std::vector<std::string> missed;
     if (!f.digsToFirstPurchase || *f.digsToFirstPurchase > t.firstPurchaseWithin)
@@ -123,11 +140,13 @@ std::vector<std::string> missedTargets(const PacingFigures& f, const PacingTarge
     if (!f.longestWait || *f.longestWait > t.longestWaitAtMost)
         missed.push_back(fmt::format("longest wait between purchases {} digs (at most {})",
                                      shown(f.longestWait), t.longestWaitAtMost));
-    if (!f.firstFinishDig || *f.firstFinishDig < t.firstFinishFrom ||
-        *f.firstFinishDig > t.firstFinishTo)
+    if (f.firstFinishDig
+            ? *f.firstFinishDig < t.firstFinishFrom || *f.firstFinishDig > t.firstFinishTo
+            : f.digs >= t.firstFinishTo)
         missed.push_back(fmt::format("finish line first reached at dig {} ({}-{})",
                                      shown(f.firstFinishDig), t.firstFinishFrom, t.firstFinishTo));
-    if (!f.allMaxedDig || *f.allMaxedDig < t.allMaxedFrom || *f.allMaxedDig > t.allMaxedTo)
+    if (f.allMaxedDig ? *f.allMaxedDig < t.allMaxedFrom || *f.allMaxedDig > t.allMaxedTo
+                      : f.digs >= t.allMaxedTo)
         missed.push_back(fmt::format("every upgrade maxed at dig {} ({}-{})", shown(f.allMaxedDig),
                                      t.allMaxedFrom, t.allMaxedTo));
     if (!f.blastShareFromLevel3 || *f.blastShareFromLevel3 < t.blastShareAtLeast)
@@ -138,31 +157,11 @@ std::vector<std::string> missedTargets(const PacingFigures& f, const PacingTarge
     return missed;
 }
 
-std::vector<std::string> missedAgainst(const PacingFigures& route, const PacingFigures& ore,
-                                       double factor) {
-    std::vector<std::string> missed;
-    auto atMost = [&](const char* what, auto mine, auto theirs) {
-        if (!theirs) return;
-        if (!mine || static_cast<double>(*mine) > factor * static_cast<double>(*theirs))
-            missed.push_back(fmt::format("{}: {} against {} on the ore route (at most {} times)",
-                                         what, mine ? fmt::format("{}", *mine) : "-", *theirs,
-                                         factor));
-    };
-    atMost("first purchase after the tutorial", route.digsToFirstPurchase, ore.digsToFirstPurchase);
-    atMost("median wait", route.medianWait, ore.medianWait);
-    atMost("longest wait", route.longestWait, ore.longestWait);
-    atMost("every upgrade maxed at dig", route.allMaxedDig, ore.allMaxedDig);
-    atMost("finish line first reached at dig", route.firstFinishDig, ore.firstFinishDig);
-    if (ore.earlyPayShare &&
-        (!route.earlyPayShare || *route.earlyPayShare * factor < *ore.earlyPayShare))
-        missed.push_back(
-            fmt::format("the first ten digs pay down to {} of the next price against "
-                        "{:.2f} on the ore route",
-                        shown(route.earlyPayShare), *ore.earlyPayShare));
-    return missed;
+PacingTargets targetsFor(RoutePolicy route) {
+    return route == RoutePolicy::StraightDown ? PacingTargets{}.within(2.0) : PacingTargets{};
 }
 
-std::string formatPacing(const PacingFigures& f) {
+std::string formatPacing(const PacingFigures& f, const PacingTargets& targets) {
     std::string out = "  pacing:\n";
     out += fmt::format("    tutorial pay {}, first ordinary dig ({}) pays {}\n", f.tutorialEarned,
                        shown(f.firstOrdinaryDig), f.firstOrdinaryEarned);
@@ -184,7 +183,7 @@ std::string formatPacing(const PacingFigures& f) {
         "    blasts that caught ore, by level (caught/explosions):{}; from level 3 "
         "on {}\n",
         blasts.empty() ? " none" : blasts, shown(f.blastShareFromLevel3));
-    const std::vector<std::string> missed = missedTargets(f, PacingTargets{});
+    const std::vector<std::string> missed = missedTargets(f, targets);
     if (missed.empty()) out += "    targets: all met\n";
     for (const std::string& m : missed) out += "    target missed: " + m + "\n";
     return out;
@@ -236,7 +235,8 @@ PacingFigures medianOver(const std::vector<PacingFigures>& seeds) {
 }
 
 std::string formatPacingSpread(const std::vector<PacingFigures>& seeds,
-                               const std::vector<std::uint64_t>& seedNumbers) {
+                               const std::vector<std::uint64_t>& seedNumbers,
+                               const PacingTargets& targets) {
     if (seeds.empty()) return "";
     auto row = [&](const char* what, auto field, const char* format) {
         std::vector<double> values;
@@ -295,7 +295,7 @@ std::string formatPacingSpread(const std::vector<PacingFigures>& seeds,
     int met = 0;
     std::string misses;
     for (std::size_t i = 0; i < seeds.size(); ++i) {
-        const std::vector<std::string> missed = missedTargets(seeds[i], PacingTargets{});
+        const std::vector<std::string> missed = missedTargets(seeds[i], targets);
         if (missed.empty()) ++met;
         for (const std::string& m : missed)
             misses +=

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/sim/DigRecord.h"
+#include "app/sim/SimulationOptions.h"
 #include "app/sim/UpgradeChoice.h"
 
 namespace drill {
@@ -53,23 +54,26 @@ struct PacingTargets {
     int firstFinishFrom = 25, firstFinishTo = 45;
     int allMaxedFrom = 120, allMaxedTo = 200;
     double blastShareAtLeast = 0.5;
+
+    // Loosened by `factor`: what another route may show and still be playable.
+    PacingTargets within(double factor) const;
 };
 
-// What misses the targets, one line each; empty when all are met. A figure the run is too
-// short to show (no finish yet, not maxed yet) misses too.
+// What misses the targets, one line each; empty when all are met. A finish or a last level not
+// reached misses only when the run was long enough to reach it in time.
 std::vector<std::string> missedTargets(const PacingFigures& figures, const PacingTargets& targets);
 
-// The straight-down route stays playable: its waits, last level and finish within `factor`
-// times the ore route's, its early pay at least 1/factor of it. Figures are medians over seeds.
-std::vector<std::string> missedAgainst(const PacingFigures& route, const PacingFigures& ore,
-                                       double factor = 2.0);
+// The targets a route's run is held to: the ore route's own, or for the straight-down route the
+// same loosened by two (it stays playable: within twice the ore route's pacing).
+PacingTargets targetsFor(RoutePolicy route);
 
-// Lines for summary.txt.
-std::string formatPacing(const PacingFigures& figures);
+// Lines for summary.txt, with the targets missed.
+std::string formatPacing(const PacingFigures& figures, const PacingTargets& targets);
 
 // The same over several seeds (`seedNumbers` names them): each figure's median and its range.
 std::string formatPacingSpread(const std::vector<PacingFigures>& seeds,
-                               const std::vector<std::uint64_t>& seedNumbers);
+                               const std::vector<std::uint64_t>& seedNumbers,
+                               const PacingTargets& targets);
 
 // One figure set holding the median over the seeds of each figure (waits: every seed's).
 PacingFigures medianOver(const std::vector<PacingFigures>& seeds);

@@ -148,7 +148,7 @@ int runSimulation(const AppOptions& options, const std::string& programPath) {
     std::string report = fmt::format("Simulation: seed {}, route {}, upgrades {}\n", options.seed,
                                      routePolicyName(sim.route), upgradeRuleName(sim.upgrades));
     report += formatSummary(summarize(records, tables));
-    report += formatPacing(measurePacing(records, tables));
+    report += formatPacing(measurePacing(records, tables), targetsFor(sim.route));
     report += fmt::format("  ledger: held after {} (rewards taken {}, prices paid {})\n",
                           bot.failed() ? fmt::format("{} dig{}, then the run failed",
                                                      records.size(), records.size() == 1 ? "" : "s")

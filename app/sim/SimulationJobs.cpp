@@ -198,7 +198,7 @@ int runSimulationJobs(const AppOptions& options, const std::string& programPath)
     }
     report += fmt::format("  speed: {} digs in {:.1f} s, {:.2f} digs a wall second\n", digs,
                           seconds, digs / std::max(seconds, 1e-9));
-    report += formatPacingSpread(pacing, pacedSeeds);
+    report += formatPacingSpread(pacing, pacedSeeds, targetsFor(sim.route));
     std::function<void()> plot;
     if (!runs.empty())
         plot = [&] {
