@@ -66,6 +66,10 @@ public:
     void setPixelSize(ScreenSize pixels) { pixels_ = pixels; }
     ScreenSize pixelSize() const;
 
+    // Off: frames run without being drawn (a screenshot of a late frame draws only that one).
+    // What changed meanwhile, the ground's marks included, is sent with the next drawn frame.
+    void setDrawing(bool drawing) { drawing_ = drawing; }
+
     void setCamera(Camera* camera) { camera_ = camera; }
     // The camera the next frame is drawn from (null: none, the frame shows a plain colour).
     Camera* camera() const;
@@ -92,6 +96,7 @@ private:
     Camera* camera_ = nullptr;
     ScreenSize pixels_{0, 0};
     bool started_ = false;
+    bool drawing_ = true;
     bool glErrorLogged_ = false;
     std::uint64_t frame_ = 0;
     std::uint64_t looksVersion_ = ~0ull;
