@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/storage/WriteBack.h"
+
 namespace engine {
 
 namespace {
@@ -200,6 +202,7 @@ void PreferenceStore::setString(std::string_view key, std::string_view value) {
     bindText(s, 1, key);
     bindText(s, 2, value);
     if (sqlite3_step(s) != SQLITE_DONE) fail("cannot write", key);
+    writeBack();
 }
 
 void PreferenceStore::remove(std::string_view key) {
@@ -208,6 +211,7 @@ void PreferenceStore::remove(std::string_view key) {
     Reset reset{s};
     bindText(s, 1, key);
     if (sqlite3_step(s) != SQLITE_DONE) fail("cannot remove", key);
+    writeBack();
 }
 
 std::vector<std::string> PreferenceStore::keys() {
