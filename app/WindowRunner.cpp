@@ -61,24 +61,26 @@ public:
         window_ = engine::Window::open(session_.engine(), window, error);
     }
     ~WindowGame() override {
-        for (const char* name : {"screenPoint", "widget", "record"}) engine::answerPage(name, {});
-        window_.reset();
-        session_.engine().quit();
+        if (!closed_) close();
     }
 
     bool opened() const { return window_ != nullptr; }
 
     bool step() override {
         try {
-            return window_->step();
+            if (window_->step()) return true;
+            const int code = window_->result();
+            close();
+            // Writes what failed saves left behind; unsaved progress makes the exit non-zero.
+            exitCode_ = session_.finish(code);
         } catch (const std::exception& e) {
             // The desktop's main() would catch this; in a browser nothing above the frame does.
             std::fprintf(stderr, "drill: %s\n", e.what());
-            failed_ = true;
-            return false;
+            exitCode_ = 1;
         }
+        return false;
     }
-    int exitCode() const override { return failed_ ? 1 : window_->result(); }
+    int exitCode() const override { return exitCode_; }
 
 private:
     // What a page's script (a browser test) may ask: where a world point or a widget is on
@@ -107,10 +109,18 @@ private:
         });
     }
 
+    void close() {
+        for (const char* name : {"screenPoint", "widget", "record"}) engine::answerPage(name, {});
+        window_.reset();
+        session_.engine().quit();
+        closed_ = true;
+    }
+
     GameSession session_;
     std::optional<ScenarioPlayer> player_;
     std::unique_ptr<engine::Window> window_;
-    bool failed_ = false;
+    int exitCode_ = 0;
+    bool closed_ = false;
 };
 
 }  // namespace

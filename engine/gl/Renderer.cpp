@@ -89,6 +89,11 @@ Renderer::~Renderer() = default;
 
 std::string Renderer::start(const RendererOptions& options) {
     if (started_) return {};
+#ifdef __EMSCRIPTEN__
+    waitForPreviousFrame_ = false;  // WebGL may not block on a fence
+#else
+    waitForPreviousFrame_ = options.waitForPreviousFrame;
+#endif
     buffers_ = std::make_unique<MeshBuffers>();
     skyShader_ = std::make_unique<ShaderProgram>();
     overlay_ = std::make_unique<Overlay>();
@@ -113,6 +118,8 @@ std::string Renderer::start(const RendererOptions& options) {
 
 void Renderer::stop() {
     if (!started_) return;
+    if (previousFrame_) glDeleteSync(static_cast<GLsync>(previousFrame_));
+    previousFrame_ = nullptr;
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     emptyVao_ = instanceBuffer_ = 0;
@@ -218,8 +225,20 @@ void Renderer::objectDestroyed(GameObject& object) {
     if (camera_ && &camera_->gameObject() == &object) camera_ = nullptr;
 }
 
+// One frame queued at most: the CPU prepares frame N while the GPU finishes N - 1, and frame
+// N's uploads (the ground's marks) meet buffers and textures no queued frame still reads.
+void Renderer::finishPreviousFrame() {
+    if (!previousFrame_) return;
+    const auto fence = static_cast<GLsync>(previousFrame_);
+    constexpr GLuint64 kOneSecond = 1000000000ull;
+    glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kOneSecond);
+    glDeleteSync(fence);
+    previousFrame_ = nullptr;
+}
+
 void Renderer::draw() {
-    if (!started_) return;
+    if (!started_ || !drawing_) return;
+    finishPreviousFrame();
     ++frame_;
     stats_ = FrameStats{};
     const ScreenSize screen = pixelSize();
@@ -245,6 +264,7 @@ void Renderer::draw() {
     stats_.changedVertices = buffers_->takeChangedVertices();
     glBindVertexArray(0);
     glUseProgram(0);
+    if (waitForPreviousFrame_) previousFrame_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     // glGetError waits for the GPU (in a browser, a round trip to its GPU process): a release
     // build asks only in the first frames, where a broken look or buffer shows at once.
 #ifdef NDEBUG
