@@ -21,8 +21,8 @@
 #include "app/sim/Bot.h"
 #include "app/sim/SystemInfo.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Window.h"
 #include "engine/render/SpriteSheet.h"
-#include "engine/sdl/Window.h"
 
 namespace {
 

@@ -70,6 +70,10 @@ public:
     // What changed meanwhile, the ground's marks included, is sent with the next drawn frame.
     void setDrawing(bool drawing) { drawing_ = drawing; }
 
+    // The framebuffer frames are drawn into (0: the window's own); the platform's
+    // multisampled target, resolved after the frame.
+    void setTargetFramebuffer(unsigned framebuffer) { target_ = framebuffer; }
+
     void setCamera(Camera* camera) { camera_ = camera; }
     // The camera the next frame is drawn from (null: none, the frame shows a plain colour).
     Camera* camera() const;
@@ -95,6 +99,7 @@ private:
     Engine* engine_;
     Camera* camera_ = nullptr;
     ScreenSize pixels_{0, 0};
+    unsigned target_ = 0;
     bool started_ = false;
     bool drawing_ = true;
     bool glErrorLogged_ = false;

@@ -1,4 +1,4 @@
-#include "engine/sdl/Renderer.h"
+#include "engine/gl/Renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,17 +8,17 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/gl/Gl.h"
+#include "engine/gl/GpuTexture.h"
+#include "engine/gl/MeshBuffers.h"
+#include "engine/gl/Overlay.h"
+#include "engine/gl/ParticleBatch.h"
+#include "engine/gl/ShaderProgram.h"
+#include "engine/gl/Shaders.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Looks.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/sdl/Gl.h"
-#include "engine/sdl/GpuTexture.h"
-#include "engine/sdl/MeshBuffers.h"
-#include "engine/sdl/Overlay.h"
-#include "engine/sdl/ParticleBatch.h"
-#include "engine/sdl/ShaderProgram.h"
-#include "engine/sdl/Shaders.h"
 
 namespace engine {
 
@@ -244,7 +244,7 @@ void Renderer::draw() {
     const ScreenSize screen = pixelSize();
     if (screen.width <= 0 || screen.height <= 0) return;
     refreshLooks();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
     glViewport(0, 0, screen.width, screen.height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -265,7 +265,15 @@ void Renderer::draw() {
     glBindVertexArray(0);
     glUseProgram(0);
     if (waitForPreviousFrame_) previousFrame_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    if (const GLenum error = glGetError(); error != GL_NO_ERROR && !glErrorLogged_) {
+    // glGetError waits for the GPU (in a browser, a round trip to its GPU process): a release
+    // build asks only in the first frames, where a broken look or buffer shows at once.
+#ifdef NDEBUG
+    constexpr std::uint64_t kCheckedFrames = 3;
+#else
+    constexpr std::uint64_t kCheckedFrames = ~0ull;
+#endif
+    if (frame_ > kCheckedFrames || glErrorLogged_) return;
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
         glErrorLogged_ = true;  // once: a broken frame repeats every frame
         engine_->log().warning("renderer: OpenGL error " + std::to_string(error) +
                                " while drawing a frame");
