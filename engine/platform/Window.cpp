@@ -333,8 +333,9 @@ struct Window::Platform {
     }
 };
 
-std::optional<std::string> Window::displayProblem() {
+std::optional<std::string> Window::displayProblem(bool probeContext) {
 #ifdef __EMSCRIPTEN__
+    (void)probeContext;
     // The page has checked for WebGL 2 before starting the game; no probe context here (a
     // context made on the canvas fixes its settings for good).
     if (!browserHasWebGL2()) return std::string("this browser has no WebGL 2");
@@ -348,6 +349,10 @@ std::optional<std::string> Window::displayProblem() {
     if (invisibleFallback()) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return std::string(kNoDisplay);
+    }
+    if (!probeContext) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return std::nullopt;
     }
     Opened probe = openContext("", 16, 16, SDL_WINDOW_HIDDEN, false, 0);
     std::optional<std::string> problem;
@@ -402,8 +407,10 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& option
     flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // One context, without multisampling: whether to smooth edges with samples is decided
+    // once the renderer's name is known (below), and a software renderer gets none.
     Opened opened = openContext(options.title.c_str(), options.width, options.height, flags,
-                                options.preferGLES, options.multisample);
+                                options.preferGLES, 0);
 #endif
     p.window = opened.window;
     p.context = opened.context;
@@ -411,28 +418,14 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& option
     SDL_GL_MakeCurrent(p.window, p.context);
     const std::string renderer = rendererName();
     const bool software = softwareRenderer(renderer);
-#ifdef __EMSCRIPTEN__
     if (options.multisample > 0 && (!software || options.multisampleOnSoftware)) {
         GLint most = 0;
         glGetIntegerv(GL_MAX_SAMPLES, &most);
         p.samples = std::min(options.multisample, static_cast<int>(most));
     } else if (options.multisample > 0) {
-        log.info("window: a software renderer: drawing without multisampling");
-    }
-#else
-    if (options.multisample > 0 && !options.multisampleOnSoftware && software) {
         // A CPU renderer pays for every sample; edges of the scene are smoothed in its looks.
-        SDL_GL_DeleteContext(p.context);
-        SDL_DestroyWindow(p.window);
-        opened = openContext(options.title.c_str(), options.width, options.height, flags,
-                             options.preferGLES, 0);
-        p.window = opened.window;
-        p.context = opened.context;
-        if (!p.context) return fail(opened.error);
-        SDL_GL_MakeCurrent(p.window, p.context);
         log.info("window: a software renderer: drawing without multisampling");
     }
-#endif
     setIcon(p.window, options.icon, log);
     p.vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
