@@ -14,6 +14,7 @@
 
 #include "app/GameSession.h"
 #include "app/sim/EconomyPlot.h"
+#include "app/sim/Pacing.h"
 #include "app/sim/ProgressLine.h"
 #include "app/sim/StopSignal.h"
 #include "app/sim/Summary.h"
@@ -184,6 +185,8 @@ int runSimulationJobs(const AppOptions& options, const std::string& programPath)
                                &config->explosionRadiusUpgrades}
                : UpgradeTables{};
     std::vector<SeedRun> runs;
+    std::vector<PacingFigures> pacing;
+    std::vector<std::uint64_t> pacedSeeds;
     std::string report =
         fmt::format("Simulation: {} seeds from {}, route {}, upgrades {}\n", sim.jobs, options.seed,
                     routePolicyName(sim.route), upgradeRuleName(sim.upgrades));
@@ -210,6 +213,8 @@ int runSimulationJobs(const AppOptions& options, const std::string& programPath)
                 for (const auto& at : summary.maxedAtDig)
                     maxed += (maxed.empty() ? "" : "/") + (at ? std::to_string(*at) : "-");
                 line += ", maxed at digs " + maxed;
+                pacing.push_back(measurePacing(run.digs, tables));
+                pacedSeeds.push_back(job.seed);
             }
         }
         if (job.status != 0) {
@@ -223,6 +228,7 @@ int runSimulationJobs(const AppOptions& options, const std::string& programPath)
     }
     report += fmt::format("  speed: {} digs in {:.1f} s, {:.2f} digs a wall second\n", digs,
                           seconds, digs / std::max(seconds, 1e-9));
+    report += formatPacingSpread(pacing, pacedSeeds, targetsFor(sim.route));
     std::function<void()> plot;
     if (!runs.empty())
         plot = [&] {

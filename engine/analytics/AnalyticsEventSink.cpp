@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/storage/WriteBack.h"
+
 namespace engine {
 
 AnalyticsEventSink::AnalyticsEventSink(const Clock& clock, Log& log, std::filesystem::path file)
@@ -71,6 +73,7 @@ void AnalyticsEventSink::write(std::string_view event, const Level* level,
     // Names come from the game and may hold any bytes: replace what is not UTF-8.
     out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     out_.flush();
+    if (out_) writeBack();
     if (!out_) {
         failed_ = true;
         out_.close();

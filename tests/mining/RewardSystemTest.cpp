@@ -118,7 +118,9 @@ TEST_F(RewardAnimation, PaysTheTruncatedPricesAndAlwaysCreditsAndSaves) {
         EXPECT_EQ(walletChanges, 1) << "credited once, even with nothing to credit";
         EXPECT_EQ(saves, 1);
         EXPECT_TRUE(player().oreRewards.empty());
-        if (*c.line) EXPECT_TRUE(log->contains(c.line)) << c.line;
+        if (*c.line) {
+            EXPECT_TRUE(log->contains(c.line)) << c.line;
+        }
     }
 }
 
