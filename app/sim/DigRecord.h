@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "data/config/UpgradeKinds.h"
+
 namespace drill {
 
 struct DigRecord {
@@ -17,8 +19,8 @@ struct DigRecord {
     std::vector<std::int32_t> pieces;  // mined pieces per ore kind, in the ore table's order
     std::int64_t earned = 0;           // money the tally paid out
     std::int64_t money = 0;            // the wallet after the payout, before the next purchase
-    std::array<int, 3> levels{};       // levels owned during the dig (0: none bought)
-    double gameSeconds = 0;            // from the end of the last dig's payout to this one's
+    std::array<int, kUpgradeCount> levels{};  // levels owned during the dig (0: none bought)
+    double gameSeconds = 0;                   // from the end of the last dig's payout to this one's
 };
 
 struct DigTiming {
