@@ -181,6 +181,7 @@ async function main() {
   const server = await serve(root);
   // A clear-only WebGL 2 page at the same size, the yardstick of the frame times.
   writeFileSync(join(root, 'clear-only.html'), `<!doctype html><body style="margin:0">
+<link rel="icon" href="data:,">
 <canvas id="c" width="${width}" height="${height}"></canvas><script>
 const gl = document.getElementById('c').getContext('webgl2', { antialias: false });
 const frame = (t) => { gl.clearColor((t % 1000) / 1000, 0.3, 0.4, 1); gl.clear(gl.COLOR_BUFFER_BIT); requestAnimationFrame(frame); };
