@@ -22,7 +22,8 @@ MeshBuffers::~MeshBuffers() {
 
 void MeshBuffers::release(Gpu& gpu) {
     if (gpu.vao) glDeleteVertexArrays(1, &gpu.vao);
-    const GLuint buffers[3] = {gpu.positions, gpu.colors, gpu.indices};
+    if (gpu.rectVao) glDeleteVertexArrays(1, &gpu.rectVao);
+    const GLuint buffers[4] = {gpu.positions, gpu.colors, gpu.indices, gpu.rectPositions};
     for (GLuint b : buffers)
         if (b) glDeleteBuffers(1, &b);
     if (gpu.colorMap) glDeleteTextures(1, &gpu.colorMap);
@@ -194,6 +195,9 @@ void MeshBuffers::rebuild(Entry& entry, Mesh& mesh, Log& log) {
                       triangles.size() * sizeof(std::int32_t);
     if (gpu.colorMap) glDeleteTextures(1, &gpu.colorMap);
     gpu.colorMap = 0;
+    if (gpu.rectVao) glDeleteVertexArrays(1, &gpu.rectVao);
+    if (gpu.rectPositions) glDeleteBuffers(1, &gpu.rectPositions);
+    gpu.rectVao = gpu.rectPositions = 0;
     if (entry.wantsColorMap) makeColorMap(entry, mesh, log);
 }
 
@@ -213,6 +217,30 @@ void MeshBuffers::makeColorMap(Entry& entry, const Mesh& mesh, Log& log) {
     uploadRgbaTexture(entry.gpu.colorMap, width, height,
                       paddedColors(mesh, entry.gpu.vertexCount).data());
     uploadedBytes_ += entry.gpu.vertexCount * sizeof(Color32);
+    makeRectangle(entry.gpu, mesh);
+}
+
+void MeshBuffers::makeRectangle(Gpu& gpu, const Mesh& mesh) {
+    const Mesh::GridLayout& grid = *mesh.gridLayout();
+    const float z = mesh.vertices().front().z;  // a grid lies in one plane of constant z
+    const glm::vec2 a = grid.origin;
+    const glm::vec2 b = grid.origin + grid.size;
+    const glm::vec3 corners[4] = {{a.x, a.y, z}, {b.x, a.y, z}, {a.x, b.y, z}, {b.x, b.y, z}};
+    if (!gpu.rectVao) {
+        glGenVertexArrays(1, &gpu.rectVao);
+        glGenBuffers(1, &gpu.rectPositions);
+    }
+    glBindVertexArray(gpu.rectVao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.rectPositions);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+    glDisableVertexAttribArray(1);
+    for (GLuint column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(kInstanceAttribute + column);
+        glVertexAttribDivisor(kInstanceAttribute + column, 1);
+    }
+    glBindVertexArray(0);
 }
 
 void MeshBuffers::uploadColorMapSpans(const Entry& entry, const Mesh& mesh,

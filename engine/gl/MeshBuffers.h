@@ -6,7 +6,10 @@
 //
 // Triangles are kept in chunks of consecutive triangles with their bounds, so a large mesh
 // (a grid made row by row) is drawn only where it is in view. A grid mesh can also carry its
-// vertex colours as a texture (one texel a vertex) for looks that filter them smoothly.
+// vertex colours as a texture (one texel a vertex) for looks that filter them smoothly; such a
+// grid is flat and regular, so it is then also kept as its rectangle: two triangles that give
+// the same positions between the grid's corners as its many triangles do, for a fraction of
+// the work (a software renderer sets up every triangle on the CPU).
 
 #include <cstdint>
 #include <memory>
@@ -42,6 +45,10 @@ public:
         std::size_t vertexCount = 0;
         std::vector<Chunk> chunks;
         GLuint colorMap = 0;  // 0: none (not asked for, or not a grid)
+        // With the colour map: the grid's four corners, drawn as a triangle strip (no colour
+        // attribute: the look reads the map).
+        GLuint rectVao = 0;
+        GLuint rectPositions = 0;
     };
 
     MeshBuffers() = default;
@@ -87,6 +94,7 @@ private:
     void rebuild(Entry& entry, Mesh& mesh, Log& log);
     void uploadColors(Entry& entry, Mesh& mesh);
     void makeColorMap(Entry& entry, const Mesh& mesh, Log& log);
+    static void makeRectangle(Gpu& gpu, const Mesh& mesh);
     void uploadColorMapSpans(const Entry& entry, const Mesh& mesh, const std::vector<Span>& spans);
     const std::vector<Color32>& paddedColors(const Mesh& mesh, std::size_t vertexCount);
     static void release(Gpu& gpu);

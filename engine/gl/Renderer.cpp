@@ -265,8 +265,8 @@ void Renderer::draw() {
     glBindVertexArray(0);
     glUseProgram(0);
     if (waitForPreviousFrame_) previousFrame_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    // glGetError waits for the GPU (in a browser, a round trip to its GPU process): a release
-    // build asks only in the first frames, where a broken look or buffer shows at once.
+        // glGetError waits for the GPU (in a browser, a round trip to its GPU process): a release
+        // build asks only in the first frames, where a broken look or buffer shows at once.
 #ifdef NDEBUG
     constexpr std::uint64_t kCheckedFrames = 3;
 #else
@@ -385,7 +385,9 @@ void Renderer::drawMeshes(const Camera& cam) {
                 if (const auto& grid = d.mesh->gridLayout())
                     glUniform4f(p.grid, grid->origin.x, grid->origin.y, grid->size.x, grid->size.y);
             }
-            glBindVertexArray(d.gpu->vao);
+            // A grid read through its colour map is drawn as its rectangle.
+            const bool rectangle = p.look.vertexColorMap && d.gpu->rectVao;
+            glBindVertexArray(rectangle ? d.gpu->rectVao : d.gpu->vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
             for (GLuint column = 0; column < 4; ++column)
                 glVertexAttribPointer(
@@ -393,6 +395,16 @@ void Renderer::drawMeshes(const Camera& cam) {
                     sizeof(glm::mat4),
                     reinterpret_cast<const void*>((instance + first) * sizeof(glm::mat4) +
                                                   column * sizeof(glm::vec4)));
+            if (rectangle) {
+                // Without a colour array the look's vColor is the constant below: the marks
+                // come from the map alone.
+                glVertexAttrib4f(1, 0.0f, 0.0f, 0.0f, 1.0f);
+                glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+                stats_.triangles += 2 * static_cast<std::size_t>(count);
+                ++stats_.drawCalls;
+                first = end;
+                continue;
+            }
             // One object: only its chunks in view, neighbours merged into one call. Several:
             // small meshes, drawn whole.
             const glm::mat4 toClip = viewProjection * d.model;
