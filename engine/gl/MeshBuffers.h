@@ -49,7 +49,14 @@ public:
         // attribute: the look reads the map).
         GLuint rectVao = 0;
         GLuint rectPositions = 0;
+        // With the colour map: one texel per block of kPlainBlock x kPlainBlock vertices, 255
+        // where all of them are white, else 0 (filtered linearly, so a look can tell that no
+        // vertex near a point is marked and skip reading the map there).
+        GLuint plainMap = 0;
+        int plainWidth = 0, plainHeight = 0;
+        std::vector<std::uint8_t> plain;
     };
+    static constexpr int kPlainBlock = 4;
 
     MeshBuffers() = default;
     ~MeshBuffers();
@@ -77,6 +84,9 @@ public:
         std::uint32_t count = 0;
     };
     static std::vector<Span> uploadSpans(std::vector<std::uint32_t> vertices, std::uint32_t maxGap);
+    // Whether every vertex of block (bx, by) of a width x height grid's colours is white.
+    static bool plainBlock(const std::vector<Color32>& colors, int width, int height, int bx,
+                           int by);
     // The triangle list cut into chunks of at most kChunkTriangles, each with its bounds.
     static std::vector<Chunk> chunksOf(const std::vector<glm::vec3>& vertices,
                                        const std::vector<std::int32_t>& triangles);
@@ -95,6 +105,8 @@ private:
     void uploadColors(Entry& entry, Mesh& mesh);
     void makeColorMap(Entry& entry, const Mesh& mesh, Log& log);
     static void makeRectangle(Gpu& gpu, const Mesh& mesh);
+    // Recomputes the blocks holding the listed vertices (all when null) and sends the map.
+    void updatePlainMap(Gpu& gpu, const Mesh& mesh, const std::vector<Span>* changed);
     void uploadColorMapSpans(const Entry& entry, const Mesh& mesh, const std::vector<Span>& spans);
     const std::vector<Color32>& paddedColors(const Mesh& mesh, std::size_t vertexCount);
     static void release(Gpu& gpu);
