@@ -4,16 +4,22 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <sstream>
+
+#include <fmt/format.h>
 
 #include "app/GameSession.h"
+#include "app/PrintSave.h"
 #include "app/ScenarioPlayer.h"
 #include "app/WindowIcon.h"
 #include "app/icons/GameIcons.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/platform/MainLoop.h"
+#include "engine/platform/PageBridge.h"
 #include "engine/platform/Rumble.h"
 #include "engine/platform/Window.h"
 #include "engine/render/SpriteSheet.h"
+#include "engine/ui/Widget.h"
 
 namespace drill {
 
@@ -49,6 +55,7 @@ public:
                 player_->beforeFrame();
             };
         }
+        answerThePage(options);
         session_.start();
         window_ = engine::Window::open(session_.engine(), window, error_);
     }
@@ -76,7 +83,34 @@ public:
     int exitCode() const override { return exitCode_; }
 
 private:
+    // What a page's script (a browser test) may ask: where a world point or a widget is on
+    // the screen, in drawable pixels ("x y"; "" for a widget not shown), and the stored record.
+    void answerThePage(const AppOptions& options) {
+        engine::answerPage("screenPoint", [this](const std::string& argument) {
+            std::istringstream in(argument);
+            float x = 0, y = 0, z = 0;
+            if (!(in >> x >> y)) return std::string();
+            in >> z;
+            const glm::vec2 p = worldToScreen(session_, {x, y, z});
+            return fmt::format("{:.1f} {:.1f}", p.x, p.y);
+        });
+        engine::answerPage("widget", [this](const std::string& path) {
+            engine::GameObject* object = session_.engine().scene().find(path);
+            if (!object || !object->activeInHierarchy()) return std::string();
+            const auto* widget = object->getComponent<engine::Widget>();
+            if (!widget) return std::string();
+            const engine::Rect r = widget->worldRect();
+            return fmt::format("{:.1f} {:.1f}", r.x + r.width / 2, r.y + r.height / 2);
+        });
+        engine::answerPage("record", [options](const std::string&) {
+            std::ostringstream out;
+            printSave(options, out);
+            return out.str();
+        });
+    }
+
     void close() {
+        for (const char* name : {"screenPoint", "widget", "record"}) engine::answerPage(name, {});
         window_.reset();
         session_.engine().quit();
         closed_ = true;
