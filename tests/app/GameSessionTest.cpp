@@ -156,9 +156,16 @@ TEST_F(GameSessionTest, AFileSizeLimitFailsTheWriteInsteadOfKillingTheGame) {
                                 scratch, "ulimit -f 40; ");
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.out.find("events.jsonl' cannot be written"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("Reward: 40 credited"), std::string::npos);
+    // The reward still reaches the store: the money the log ends the dig on is what is kept.
+    const std::size_t reward = run.out.find("Reward: ");
+    ASSERT_NE(reward, std::string::npos) << run.out;
+    const std::size_t arrow = run.out.find(" -> ", reward);
+    ASSERT_NE(arrow, std::string::npos) << run.out;
+    const std::string money = run.out.substr(arrow + 4, run.out.find('\n', arrow) - arrow - 4);
     const GameRun print = runGame("--print-save --data-dir '" + dataDir.string() + "'", scratch);
-    EXPECT_NE(print.out.find("\"currentMoney\": 60.0"), std::string::npos) << print.out;
+    EXPECT_NE(print.out.find("\"currentMoney\": " + money + ".0"), std::string::npos)
+        << money << "\n"
+        << print.out;
 }
 
 }  // namespace
