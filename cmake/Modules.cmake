@@ -96,12 +96,16 @@ function(drill_check_listed)
     endif()
 endfunction()
 
-# drill_tests(NAME DIR DEPS ...): one GoogleTest executable for a test folder, if it has tests.
-# Every .cpp under tests/DIR is a test of that folder; tests include their shared fixtures as
-# "tests/support/...".
+# drill_tests(NAME DIR [EXCEPT SUBDIR ...] DEPS ...): one GoogleTest executable for a test
+# folder, if it has tests. Every .cpp under tests/DIR is a test of that folder, but those under
+# tests/DIR/SUBDIR (a module of its own, with an executable of its own); tests include their
+# shared fixtures as "tests/support/...".
 function(drill_tests name dir)
-    cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(T "" "" "EXCEPT;DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
+    foreach(sub ${T_EXCEPT})
+        list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/tests/${dir}/${sub}/")
+    endforeach()
     if(NOT sources)
         return()
     endif()
