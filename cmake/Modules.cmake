@@ -22,6 +22,15 @@ function(drill_module name)
         endif()
     endforeach()
     set_property(GLOBAL PROPERTY DRILL_LAYER_${name} ${rank})
+    # The module list the README's table is checked against (drill_write_modules).
+    set(ours)
+    foreach(dep ${M_DEPS} ${M_PRIVATE_DEPS})
+        if(dep MATCHES "^(engine|game|drill)_")
+            list(APPEND ours ${dep})
+        endif()
+    endforeach()
+    list(JOIN ours " " ours)
+    set_property(GLOBAL APPEND PROPERTY DRILL_MODULES "${rank} ${name} ${dir}: ${ours}")
     set(root ${CMAKE_BINARY_DIR}/include/${name})
     file(REMOVE_RECURSE ${root})
     set(files)
@@ -64,6 +73,15 @@ function(drill_layer_of name out)
     else()
         set(${out} 3 PARENT_SCOPE)
     endif()
+endfunction()
+
+# drill_write_modules(FILE): one line per module of ours, "LAYER NAME FOLDER: MODULES IT LINKS",
+# in the order they were defined (which is the dependency order); scripts/check-layers.sh holds
+# the README's table to it.
+function(drill_write_modules file)
+    get_property(modules GLOBAL PROPERTY DRILL_MODULES)
+    list(JOIN modules "\n" text)
+    file(WRITE ${file} "${text}\n")
 endfunction()
 
 # drill_check_listed(DIR ... [EXCEPT PATH ...]): stops the configuration when a source file under
