@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <string>
 
-#include "framework/SceneBuilding.h"
-#include "mining/MiningLayout.h"
 #include "data/config/GameConfig.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "framework/SceneBuilding.h"
 #include "mining/MinedOreCountSystem.h"
+#include "mining/MiningLayout.h"
 #include "mining/MoneySystem.h"
 #include "mining/MoneyUI.h"
 #include "mining/OreCostPanel.h"
