@@ -151,7 +151,9 @@ TEST_F(GameSessionTest, AFileSizeLimitFailsTheWriteInsteadOfKillingTheGame) {
         for (std::size_t size = 0; size < 40 * 1024; size += line.size() + 1)
             events << line << '\n';
     }
-    const GameRun run = runGame("--headless --data-dir '" + dataDir.string() + "' --scenario '" +
+    // The scenario's dig pays what it pays with the values it was written for.
+    const GameRun run = runGame("--headless --data-dir '" + dataDir.string() + "' --assets '" +
+                                    testing_support::scenarioAssetsDir() + "' --scenario '" +
                                     DRILL_SOURCE_DIR + "/scenarios/whole_dig.txt'",
                                 scratch, "ulimit -f 40; ");
     EXPECT_EQ(run.code, 0) << run.err;
