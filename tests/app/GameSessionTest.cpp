@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "data/persistence/SaveExtension.h"
@@ -151,22 +152,18 @@ TEST_F(GameSessionTest, AFileSizeLimitFailsTheWriteInsteadOfKillingTheGame) {
         for (std::size_t size = 0; size < 40 * 1024; size += line.size() + 1)
             events << line << '\n';
     }
-    // The scenario's dig pays what it pays with the values it was written for.
-    const GameRun run = runGame("--headless --data-dir '" + dataDir.string() + "' --assets '" +
-                                    testing_support::scenarioAssetsDir() + "' --scenario '" +
+    const GameRun run = runGame("--headless --data-dir '" + dataDir.string() + "' --scenario '" +
                                     DRILL_SOURCE_DIR + "/scenarios/whole_dig.txt'",
                                 scratch, "ulimit -f 40; ");
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.out.find("events.jsonl' cannot be written"), std::string::npos) << run.out;
-    // The reward still reaches the store: the money the log ends the dig on is what is kept.
-    const std::size_t reward = run.out.find("Reward: ");
-    ASSERT_NE(reward, std::string::npos) << run.out;
-    const std::size_t arrow = run.out.find(" -> ", reward);
-    ASSERT_NE(arrow, std::string::npos) << run.out;
-    const std::string money = run.out.substr(arrow + 4, run.out.find('\n', arrow) - arrow - 4);
+    // The dig's reward reached the store: what the log says the wallet holds is what is stored.
+    std::smatch reward;
+    ASSERT_TRUE(
+        std::regex_search(run.out, reward, std::regex(R"(Reward: \d+ credited .* -> (\d+))")))
+        << run.out;
     const GameRun print = runGame("--print-save --data-dir '" + dataDir.string() + "'", scratch);
-    EXPECT_NE(print.out.find("\"currentMoney\": " + money + ".0"), std::string::npos)
-        << money << "\n"
+    EXPECT_NE(print.out.find("\"currentMoney\": " + reward[1].str() + ".0"), std::string::npos)
         << print.out;
 }
 

@@ -122,17 +122,19 @@ TEST_F(Upgrades, AOneLevelTableEndsInMaxAndAnEmptyOneIsMaxFromTheStart) {
 
 TEST_F(Upgrades, ARefusedPaymentBuysNothing) {
     start();
-    playWith(24, {});
+    // One short of the first mining level: the screen would not have offered it.
+    const std::int32_t cost = session->config().miningUpgrades.at(0).price;
+    playWith(static_cast<float>(cost - 1), {});
     recordSignals();
     const drill::DrillStats stats = *player().drillStats;
-    upgrades_().Upgrade(UpgradeType::Mining);  // costs 25: the screen would not have offered it
+    upgrades_().Upgrade(UpgradeType::Mining);
     EXPECT_TRUE(log->contains("Not enough money for upgrade!"));
     EXPECT_EQ(player().upgradeData[UpgradeType::Mining], -1);
-    EXPECT_EQ(player().wallet.CurrentMoney(), 24);
+    EXPECT_EQ(player().wallet.CurrentMoney(), cost - 1);
     EXPECT_EQ(*player().drillStats, stats);
     EXPECT_EQ(shownModels(), (std::vector<bool>{true, false, false, false}));
     EXPECT_EQ(saves, 0);
-    EXPECT_EQ(price(UpgradeType::Mining), "25");
+    EXPECT_EQ(price(UpgradeType::Mining), std::to_string(cost));
     // Nothing reports a purchase that did not happen: analytics, the tutorial's upgrade step,
     // the vibration and the effect all stay quiet.
     EXPECT_TRUE(upgrades.empty());
