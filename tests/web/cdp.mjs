@@ -17,6 +17,8 @@ export function serve(root) {
   };
   const server = createServer((req, res) => {
     let path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
+    // A browser asks for an icon of its own accord; there is none.
+    if (path === '/favicon.ico') { res.writeHead(204); res.end(); return; }
     // /broken/: the page with none of its files, for the failed-load check.
     if (path.startsWith('/broken/')) {
       if (path !== '/broken/drill.html') { res.writeHead(404); res.end(); return; }
