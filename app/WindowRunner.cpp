@@ -57,14 +57,14 @@ public:
         }
         answerThePage(options);
         session_.start();
-        std::string error;
-        window_ = engine::Window::open(session_.engine(), window, error);
+        window_ = engine::Window::open(session_.engine(), window, error_);
     }
     ~WindowGame() override {
         if (!closed_) close();
     }
 
     bool opened() const { return window_ != nullptr; }
+    const std::string& error() const { return error_; }
 
     bool step() override {
         try {
@@ -119,6 +119,7 @@ private:
     GameSession session_;
     std::optional<ScenarioPlayer> player_;
     std::unique_ptr<engine::Window> window_;
+    std::string error_;  // why the window could not be opened
     int exitCode_ = 0;
     bool closed_ = false;
 };
@@ -126,13 +127,16 @@ private:
 }  // namespace
 
 int runWindow(const AppOptions& options, const HeadlessRun& run) {
-    if (auto problem = engine::Window::displayProblem()) {
+    const auto cannotOpen = [](const std::string& why) {
         std::fprintf(stderr, "drill: cannot open a window: %s; run it with --headless\n",
-                     problem->c_str());
+                     why.c_str());
         return 1;
-    }
+    };
+    // The display only: the window's own context is the first and only one made.
+    if (auto problem = engine::Window::displayProblem(/*probeContext=*/false))
+        return cannotOpen(*problem);
     auto game = std::make_unique<WindowGame>(options, run);
-    if (!game->opened()) return 1;
+    if (!game->opened()) return cannotOpen(game->error());
     return engine::runFrames(std::move(game));
 }
 

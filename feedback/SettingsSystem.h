@@ -12,12 +12,6 @@ public:
     void OnInit() override;
     void ToggleSettings();
     void ToggleHaptic();
-    void onDestroy() override;
-
-private:
-    SettingsUI* subscribedTo_ = nullptr;
-    engine::ListenerId settingsListener_ = 0;
-    engine::ListenerId hapticListener_ = 0;
 };
 
 }  // namespace drill

@@ -7,8 +7,9 @@
 namespace drill {
 
 void SettingsUI::Subscribe() {
-    if (settingsButton) settingsButton->onClick.add([this] { SendSettingsButtonClickEvent(); });
-    if (hapticButton) hapticButton->onClick.add([this] { SendHapticButtonClickEvent(); });
+    if (settingsButton)
+        keep(settingsButton->onClick.add([this] { SendSettingsButtonClickEvent(); }));
+    if (hapticButton) keep(hapticButton->onClick.add([this] { SendHapticButtonClickEvent(); }));
 }
 
 void SettingsUI::SendSettingsButtonClickEvent() {

@@ -14,11 +14,6 @@ public:
 
     void OnFinishReached();
     void OpenOreCostCountScreen();
-
-    void onDestroy() override;
-
-private:
-    engine::ListenerId nextListener_ = 0;
 };
 
 }  // namespace drill

@@ -9,7 +9,7 @@ namespace drill {
 
 void UpgradeButton::awake() {
     if (attached_ || !parts.button) return;
-    parts.button->onClick.add([this] { SendClickEvent(); });
+    keep(parts.button->onClick.add([this] { SendClickEvent(); }));
     attached_ = true;
 }
 

@@ -25,17 +25,12 @@ public:
     void UpdateScreen();
     void DisableTutorialFinger(UpgradeType type, std::int32_t level);
 
-    void onDestroy() override;
-
 private:
     void LoadUpgrades();
     void UpdateDrillStats();
     void UpdateDrillModel();
     // The owned level of a kind; -1 when the record holds none (or less than -1).
     std::int32_t LevelOf(UpgradeType type) const;
-
-    engine::ListenerId clickListener_ = 0;
-    engine::ListenerId moneyListener_ = 0;
 };
 
 }  // namespace drill

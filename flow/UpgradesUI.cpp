@@ -8,7 +8,8 @@ namespace drill {
 
 void UpgradesUI::Subscribe() {
     for (auto& [type, button] : upgradeButtons)
-        if (button) button->OnClick.add([this](UpgradeType t) { InvokeUpgradeButtonClick(t); });
+        if (button)
+            keep(button->OnClick.add([this](UpgradeType t) { InvokeUpgradeButtonClick(t); }));
 }
 
 void UpgradesUI::InvokeUpgradeButtonClick(UpgradeType type) {

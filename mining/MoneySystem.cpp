@@ -9,17 +9,8 @@
 namespace drill {
 
 void MoneySystem::OnInit() {
-    walletListener = player->wallet.OnMoneyChange.add([this] { UpdateUI(); });
+    keep(player->wallet.OnMoneyChange.add([this] { UpdateUI(); }));
     UpdateUI();
-}
-
-void MoneySystem::onDestroy() {
-    GameSystemWithScreen::onDestroy();
-    // Only while the record is still the live one: at a scene unload it may be gone already.
-    const Bootstrap* bootstrap = Bootstrap::Instance();
-    if (walletListener && bootstrap && bootstrap->PlayerData() == player)
-        player->wallet.OnMoneyChange.remove(walletListener);
-    walletListener = 0;
 }
 
 void MoneySystem::UpdateUI() {

@@ -10,12 +10,9 @@ namespace drill {
 class MoneySystem : public GameSystemWithScreen<MoneyUI> {
 public:
     void OnInit() override;
-    void onDestroy() override;
 
 private:
     void UpdateUI();
-
-    engine::ListenerId walletListener = 0;
 };
 
 }  // namespace drill

@@ -162,3 +162,32 @@ TEST_F(GameSessionTest, AFileSizeLimitFailsTheWriteInsteadOfKillingTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameSessionDataDir, IsResolvedBeforeUseAsTheSystemWouldResolveIt) {
+    const fs::path dir = testing_support::freshTempDir("data-dir");
+    struct Case {
+        std::string given;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        // ".." above "/" is "/": the folder was made, then the store failed to open.
+        {"/../.." + dir.string() + "/game", dir / "game"},
+        {dir.string() + "/a/../game/", dir / "game"},
+        {dir.string() + "//game/.", dir / "game"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(drill::GameSession::dataDir(c.given), c.expected) << c.given;
+        drill::AppOptions options;
+        options.headless = true;
+        options.dataDir = c.given;
+        options.assetsDir = std::string(DRILL_SOURCE_DIR) + "/assets";
+        drill::GameSession session(options);
+        session.store().setString("k", "v");
+        EXPECT_TRUE(fs::exists(dir / "game" / "prefs.sqlite")) << c.given;
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
