@@ -18,7 +18,7 @@ bash scripts/web.sh --node
 export NODE_PATH=/usr/share/nodejs
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-node_drill() { node --no-experimental-fetch build-web-node/drill.js "$@"; }
+node_drill() { node --no-experimental-fetch build-web/node/drill.js "$@"; }
 
 status=0
 ran() {  # ran WHAT [OUTPUT]: a run that failed
