@@ -256,7 +256,7 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
         drill.MineCircle();
     addSystem<CameraShakeSystem>(scene, loading, "CameraShakeSystem");
     // Analytics before the tutorial's start, the tutorial before the last loading system.
-    addFeedbackSystems(scene, loading);
+    addFeedbackSystems(scene, loading, context.store);
     addTutorialSystems(scene, loading,
                        context.tutorial ? *context.tutorial : std::vector<TutorialNodeAsset>{},
                        context.store);

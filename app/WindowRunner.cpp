@@ -7,8 +7,10 @@
 #include "app/ScenarioPlayer.h"
 #include "app/WindowIcon.h"
 #include "app/icons/GameIcons.h"
+#include "engine/audio/Audio.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/render/SpriteSheet.h"
+#include "engine/sdl/AudioOutput.h"
 #include "engine/sdl/Rumble.h"
 #include "engine/sdl/Window.h"
 
@@ -25,6 +27,11 @@ int runWindow(const AppOptions& options, const HeadlessRun& run) {
     icons::addGameIcons(engine::SpriteSheet::of(session.engine()), session.config());
     if (auto rumble = engine::openRumble(session.engine().log()))
         engine::Haptics::of(session.engine()).setDevice(std::move(rumble));
+    // A screenshot run is a picture: its mix stays on the game thread, unheard.
+    engine::Audio& audio = engine::Audio::of(session.engine());
+    if (options.screenshot.empty())
+        if (auto output = engine::openAudioOutput(session.engine().log(), audio.mixer()))
+            audio.setDevice(std::move(output));
     engine::WindowOptions window;
     window.title = "Drill";
     window.icon = windowIcon();

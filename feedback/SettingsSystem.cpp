@@ -1,6 +1,11 @@
 #include "feedback/SettingsSystem.h"
 
+#include <exception>
+
 #include "data/records/PlayerData.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/storage/PreferenceStore.h"
 #include "framework/Bootstrap.h"
 
 namespace drill {
@@ -10,6 +15,35 @@ void SettingsSystem::OnInit() {
     settingsListener_ = screen->OnSettingsButtonClick.add([this] { ToggleSettings(); });
     hapticListener_ = screen->OnHapticButtonClick.add([this] { ToggleHaptic(); });
     screen->ToggleHaptic(player->hapticEnabled);
+    soundListener_ = screen->OnSoundButtonClick.add([this] { ToggleSound(); });
+    if (store) {
+        try {
+            if (auto stored = store->getString(kSoundKey)) soundEnabled_ = *stored != "0";
+        } catch (const std::exception& e) {
+            engine().log().warning(
+                std::string("SettingsSystem: the sound setting cannot be read (") + e.what() +
+                "); sound stays on");
+        }
+    }
+    ApplySound();
+}
+
+void SettingsSystem::ToggleSound() {
+    soundEnabled_ = !soundEnabled_;
+    ApplySound();
+    if (!store) return;
+    try {
+        store->setString(kSoundKey, soundEnabled_ ? "1" : "0");
+    } catch (const std::exception& e) {
+        engine().log().warning(std::string("SettingsSystem: the sound setting cannot be saved (") +
+                               e.what() + ")");
+    }
+}
+
+void SettingsSystem::ApplySound() {
+    screen->ShowSound(soundEnabled_);
+    if (auto* audio = engine().findService<engine::Audio>())
+        audio->mixer().setMasterVolume(soundEnabled_ ? 1.0f : 0.0f);
 }
 
 void SettingsSystem::ToggleSettings() {
@@ -27,6 +61,7 @@ void SettingsSystem::onDestroy() {
     if (subscribedTo_ && subscribedTo_->alive()) {
         subscribedTo_->OnSettingsButtonClick.remove(settingsListener_);
         subscribedTo_->OnHapticButtonClick.remove(hapticListener_);
+        subscribedTo_->OnSoundButtonClick.remove(soundListener_);
     }
     subscribedTo_ = nullptr;
     GameSystem::onDestroy();

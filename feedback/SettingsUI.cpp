@@ -9,6 +9,10 @@ namespace drill {
 void SettingsUI::Subscribe() {
     if (settingsButton) settingsButton->onClick.add([this] { SendSettingsButtonClickEvent(); });
     if (hapticButton) hapticButton->onClick.add([this] { SendHapticButtonClickEvent(); });
+    if (soundButton)
+        soundButton->onClick.add([this] {
+            if (OnSoundButtonClick.hasListeners()) OnSoundButtonClick.raise();
+        });
 }
 
 void SettingsUI::SendSettingsButtonClickEvent() {
@@ -27,6 +31,16 @@ void SettingsUI::ToggleHaptic(bool isEnabled) {
     if (!hapticButton) return;
     if (auto* image = hapticButton->gameObject().getComponent<engine::Image>())
         image->sprite = isEnabled ? hapticOn : hapticOff;
+}
+
+}  // namespace drill
+
+namespace drill {
+
+void SettingsUI::ShowSound(bool isEnabled) {
+    if (!soundButton) return;
+    if (auto* image = soundButton->gameObject().getComponent<engine::Image>())
+        image->sprite = isEnabled ? soundOn : soundOff;
 }
 
 }  // namespace drill

@@ -1,5 +1,8 @@
 #include "mining/DrillLifetimeSystem.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "data/records/DrillStats.h"
@@ -64,6 +67,8 @@ engine::Routine DrillLifetimeSystem::Co_Lifetime() {
             co_return;
         }
         remainingTime -= updateTime;
+        engine::SignalBus::of(engine()).get<DrillLifetimeTickSignal>().dispatch(
+            static_cast<std::int32_t>(std::ceil(std::max(0.0f, remainingTime + updateTime))));
         if (fill) {
             auto& tweens = engine::Tweens::of(engine());
             tweens.killTarget(static_cast<const engine::Component*>(fill));

@@ -97,6 +97,8 @@ bool MinedOreCountSystem::LaunchNextPanel(bool animate) {
             panel.gameObject().setActive(true);
             panel.SetIcon(ore.Icon);
             screen->LaunchPanel(panel, n, Wallet::truncate(price));
+            engine::SignalBus::of(engine()).get<OreCostPanelSignal>().dispatch(
+                static_cast<std::int32_t>(kind));
         }
         return true;
     }
