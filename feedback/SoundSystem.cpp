@@ -77,7 +77,7 @@ void SoundSystem::OnLaunch() {
 }
 
 void SoundSystem::OnLifetimeTick(std::int32_t secondsLeft) {
-    if (secondsLeft > kWarningSeconds || secondsLeft < 0) return;
+    if (secondsLeft > kLifetimeWarningSeconds || secondsLeft < 0) return;
     if (secondsLeft <= 1)
         play(sounds_.lifetimeLastTick, 0.8f);
     else

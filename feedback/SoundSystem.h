@@ -23,9 +23,6 @@ namespace drill {
 
 class SoundSystem : public GameSystem {
 public:
-    // The last seconds of the lifetime that warn.
-    static constexpr int kWarningSeconds = 3;
-
     void OnInit() override;
     void onDestroy() override;
 

@@ -51,6 +51,7 @@ void DrillLifetimeSystem::LaunchDrillTimer() {
 }
 
 void DrillLifetimeSystem::OnUpdate() {
+    if (drillLifeTimer) drillLifeTimer->UpdateWarning(engine().clock().deltaTime());
     if (drillLifeTimer && game->drill)
         drillLifeTimer->transform().setPosition(game->drill->transform().position() +
                                                 drillLifeTimerOffset);
@@ -66,9 +67,10 @@ engine::Routine DrillLifetimeSystem::Co_Lifetime() {
             engine::SignalBus::of(engine()).get<ExplodeDrillSignal>().dispatch();
             co_return;
         }
+        const auto secondsLeft = static_cast<std::int32_t>(std::ceil(remainingTime));
         remainingTime -= updateTime;
-        engine::SignalBus::of(engine()).get<DrillLifetimeTickSignal>().dispatch(
-            static_cast<std::int32_t>(std::ceil(std::max(0.0f, remainingTime + updateTime))));
+        if (secondsLeft <= kLifetimeWarningSeconds && drillLifeTimer) drillLifeTimer->Warn();
+        engine::SignalBus::of(engine()).get<DrillLifetimeTickSignal>().dispatch(secondsLeft);
         if (fill) {
             auto& tweens = engine::Tweens::of(engine());
             tweens.killTarget(static_cast<const engine::Component*>(fill));
@@ -83,6 +85,7 @@ void DrillLifetimeSystem::OnLevelEnd() {
     armed_ = false;
     launchWaiting_ = false;
     if (!drillLifeTimer) return;
+    drillLifeTimer->ClearWarning();
     drillLifeTimer->gameObject().setActive(false);
     if (engine::Image* fill = drillLifeTimer->fillImage) {
         engine::Tweens::of(engine()).killTarget(static_cast<const engine::Component*>(fill));

@@ -15,8 +15,10 @@ class Mineable;
 
 // The tap that throws the drill into the ground.
 class DrillLaunchedSignal : public engine::Signal<> {};
-// Whole seconds of lifetime left, at each tick of the countdown.
+// Whole seconds of lifetime left, at each tick of the countdown. The last
+// kLifetimeWarningSeconds of them warn (the timer turns red and beats, a beep).
 class DrillLifetimeTickSignal : public engine::Signal<std::int32_t> {};
+constexpr std::int32_t kLifetimeWarningSeconds = 3;
 // The drill's depth, when it explodes or reaches the finish.
 class DrillDepthAnalyticsSignal : public engine::Signal<std::int32_t> {};
 // The mesh id of the mineable zone trigger the drill entered.
