@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cstdio>
+
 #include "app/DefaultScene.h"
 #include "app/SceneLayout.h"
 #include "data/config/DrillJumpingSettingsLoader.h"
@@ -34,11 +36,20 @@ fs::path GameSession::findAssetsDir(const std::string& given) {
 }
 
 fs::path GameSession::dataDir(const std::string& given) {
-    return given.empty() ? engine::defaultDataDir("drill") : fs::path(given);
+    const fs::path dir = given.empty() ? engine::defaultDataDir("drill") : fs::path(given);
+    std::error_code error;
+    fs::path resolved = fs::weakly_canonical(fs::absolute(dir), error);
+    if (error) resolved = fs::absolute(dir).lexically_normal();
+    // "/a/" and "/a" are one folder.
+    if (!resolved.has_filename() && resolved.has_parent_path() && resolved != resolved.root_path())
+        resolved = resolved.parent_path();
+    return resolved;
 }
 
 GameSession::GameSession(const AppOptions& options)
-    : engine_(std::make_unique<engine::Engine>()), assetsDir_(findAssetsDir(options.assetsDir)) {
+    : lock_(engine::claimDataFolder(dataDir(options.dataDir))),
+      engine_(std::make_unique<engine::Engine>()),
+      assetsDir_(findAssetsDir(options.assetsDir)) {
     config_ = loadGameConfig((assetsDir_ / "game_config.json").string());
     jumping_ = loadDrillJumpingSettings((assetsDir_ / "drill_jumping.json").string());
     layout_ = loadSceneLayout((assetsDir_ / "default_scene.json").string());
@@ -77,6 +88,19 @@ GameSession::GameSession(const AppOptions& options)
 }
 
 GameSession::~GameSession() = default;
+
+int GameSession::finish(int exitCode) {
+    std::string why;
+    if (!store_ || store_->retryPending(&why)) return exitCode;
+    std::string keys;
+    for (const std::string& key : store_->pendingKeys()) keys += (keys.empty() ? "\"" : ", \"") + key + "\"";
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "drill: the progress of this run was not saved (%s: %s); the stored record is "
+                 "older than the game you played\n",
+                 keys.c_str(), why.c_str());
+    return exitCode == 0 ? 1 : exitCode;
+}
 
 void GameSession::start() {
     engine_->loadSceneNow(0);

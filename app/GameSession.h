@@ -11,6 +11,7 @@
 #include "data/config/DrillJumpingSettings.h"
 #include "data/config/GameConfig.h"
 #include "engine/core/Engine.h"
+#include "engine/storage/DataFolderLock.h"
 #include "engine/storage/PreferenceStore.h"
 #include "flow/tutorial/TutorialNodesLoader.h"
 
@@ -18,8 +19,9 @@ namespace drill {
 
 class GameSession {
 public:
-    // Reads the designer files and opens the store; throws ConfigError / StorageError with a
-    // message naming the culprit.
+    // Claims the data folder for this run (one game per folder), reads the designer files and
+    // opens the store; throws ConfigError / StorageError (DataFolderInUse when another game
+    // holds the folder) with a message naming the culprit.
     explicit GameSession(const AppOptions& options);
     ~GameSession();
 
@@ -34,10 +36,18 @@ public:
     // Loads the default scene: start-up runs in the first frame.
     void start();
 
+    // The end of a run: writes what the store still holds from failed saves. When something
+    // stays unsaved it says so as the run's last line, on standard error, and gives a non-zero
+    // exit code; otherwise it gives exitCode.
+    int finish(int exitCode);
+
     static std::filesystem::path findAssetsDir(const std::string& given);
+    // The data folder, absolute and resolved (a ".." above "/" is dropped, as the system does).
     static std::filesystem::path dataDir(const std::string& given);
 
 private:
+    // First in, last out: the folder stays claimed until the store and the events file close.
+    std::unique_ptr<engine::DataFolderLock> lock_;
     std::unique_ptr<engine::Engine> engine_;
     std::filesystem::path assetsDir_;
     GameConfig config_;

@@ -86,7 +86,7 @@ int runHeadless(GameSession& session, const HeadlessRun& run) {
     e.log().info(fmt::format("Headless run finished after {} frames ({:.2f} s): {}", frames,
                              e.clock().time() + step, runSummary()));
     e.quit();
-    return 0;
+    return session.finish(0);
 }
 
 }  // namespace drill

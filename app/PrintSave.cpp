@@ -16,7 +16,8 @@ int printSave(const AppOptions& options, std::ostream& out) {
         out << "No player record is stored in " << dir.string() << "\n";
         return 0;
     }
-    engine::PreferenceStore store(file);
+    // Read-only and without the folder's claim: a running game may hold it.
+    engine::PreferenceStore store(file, engine::PreferenceStore::Access::ReadOnly);
     const auto text = store.getString("saveKey");
     if (!text) {
         out << "No player record is stored in " << dir.string() << "\n";

@@ -1,6 +1,8 @@
 #include "app/WindowRunner.h"
 
 #include <cstdio>
+#include <exception>
+#include <memory>
 #include <optional>
 
 #include "app/GameSession.h"
@@ -9,12 +11,92 @@
 #include "app/icons/GameIcons.h"
 #include "engine/audio/Audio.h"
 #include "engine/haptics/Haptics.h"
+#include "engine/platform/AudioOutput.h"
+#include "engine/platform/MainLoop.h"
+#include "engine/platform/Rumble.h"
+#include "engine/platform/Window.h"
 #include "engine/render/SpriteSheet.h"
-#include "engine/sdl/AudioOutput.h"
-#include "engine/sdl/Rumble.h"
-#include "engine/sdl/Window.h"
 
 namespace drill {
+
+namespace {
+
+// The game in a window, as one frame loop that owns everything its frames use: in a browser
+// the loop outlives the call that started it.
+class WindowGame : public engine::FrameLoop {
+public:
+    WindowGame(const AppOptions& options, const HeadlessRun& run) : session_(options) {
+        // Icons are drawn only where they are seen (about 50 ms of start-up).
+        icons::addGameIcons(engine::SpriteSheet::of(session_.engine()), session_.config());
+        if (auto rumble = engine::openRumble(session_.engine().log()))
+            engine::Haptics::of(session_.engine()).setDevice(std::move(rumble));
+        // A screenshot run is a picture: its mix stays on the game thread, unheard.
+        engine::Audio& audio = engine::Audio::of(session_.engine());
+        if (options.screenshot.empty())
+            if (auto output = engine::openAudioOutput(session_.engine().log(), audio.mixer()))
+                audio.setDevice(std::move(output));
+        engine::WindowOptions window;
+        window.title = "Drill";
+        window.icon = windowIcon();
+        if (options.sizeGiven) {
+            window.width = options.width;
+            window.height = options.height;
+        }
+        if (!options.screenshot.empty()) {
+            // A screenshot is a repeatable picture: fixed steps, and the scenario if one is
+            // given.
+            window.fixedStep = true;
+            window.screenshotPath = options.screenshot;
+            window.screenshotAfterSeconds =
+                run.seconds.value_or(run.scenario ? run.scenario->duration() : 1.0);
+        }
+        if (run.scenario) {
+            player_.emplace(makeScenarioPlayer(session_, *run.scenario));
+            window.beforeFrame = [this] {
+                player_->beforeFrame();
+            };
+        }
+        session_.start();
+        std::string error;
+        window_ = engine::Window::open(session_.engine(), window, error);
+    }
+    ~WindowGame() override {
+        if (!closed_) close();
+    }
+
+    bool opened() const { return window_ != nullptr; }
+
+    bool step() override {
+        try {
+            if (window_->step()) return true;
+            const int code = window_->result();
+            close();
+            // Writes what failed saves left behind; unsaved progress makes the exit non-zero.
+            exitCode_ = session_.finish(code);
+        } catch (const std::exception& e) {
+            // The desktop's main() would catch this; in a browser nothing above the frame does.
+            std::fprintf(stderr, "drill: %s\n", e.what());
+            exitCode_ = 1;
+        }
+        return false;
+    }
+    int exitCode() const override { return exitCode_; }
+
+private:
+    void close() {
+        window_.reset();
+        session_.engine().quit();
+        closed_ = true;
+    }
+
+    GameSession session_;
+    std::optional<ScenarioPlayer> player_;
+    std::unique_ptr<engine::Window> window_;
+    int exitCode_ = 0;
+    bool closed_ = false;
+};
+
+}  // namespace
 
 int runWindow(const AppOptions& options, const HeadlessRun& run) {
     if (auto problem = engine::Window::displayProblem()) {
@@ -22,41 +104,9 @@ int runWindow(const AppOptions& options, const HeadlessRun& run) {
                      problem->c_str());
         return 1;
     }
-    GameSession session(options);
-    // Icons are drawn only where they are seen (about 50 ms of start-up).
-    icons::addGameIcons(engine::SpriteSheet::of(session.engine()), session.config());
-    if (auto rumble = engine::openRumble(session.engine().log()))
-        engine::Haptics::of(session.engine()).setDevice(std::move(rumble));
-    // A screenshot run is a picture: its mix stays on the game thread, unheard.
-    engine::Audio& audio = engine::Audio::of(session.engine());
-    if (options.screenshot.empty())
-        if (auto output = engine::openAudioOutput(session.engine().log(), audio.mixer()))
-            audio.setDevice(std::move(output));
-    engine::WindowOptions window;
-    window.title = "Drill";
-    window.icon = windowIcon();
-    if (options.sizeGiven) {
-        window.width = options.width;
-        window.height = options.height;
-    }
-    std::optional<ScenarioPlayer> player;
-    if (!options.screenshot.empty()) {
-        // A screenshot is a repeatable picture: fixed steps, and the scenario if one is given.
-        window.fixedStep = true;
-        window.screenshotPath = options.screenshot;
-        window.screenshotAfterSeconds =
-            run.seconds.value_or(run.scenario ? run.scenario->duration() : 1.0);
-    }
-    if (run.scenario) {
-        player.emplace(makeScenarioPlayer(session, *run.scenario));
-        window.beforeFrame = [&player] {
-            player->beforeFrame();
-        };
-    }
-    session.start();
-    const int code = engine::Window::run(session.engine(), window);
-    session.engine().quit();
-    return code;
+    auto game = std::make_unique<WindowGame>(options, run);
+    if (!game->opened()) return 1;
+    return engine::runFrames(std::move(game));
 }
 
 }  // namespace drill

@@ -1,5 +1,6 @@
 // The drill game's entry point: the command line, then a window or the headless runner.
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -15,6 +16,11 @@
 
 int main(int argc, char** argv) {
     using namespace drill;
+#ifdef SIGXFSZ
+    // A write past the file size limit (ulimit -f) fails with an error the store reports and
+    // retries, instead of killing the game with the progress of the dig.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     const ParsedCommandLine parsed = parseCommandLine(argc, argv);
     if (!parsed.options) return parsed.exitCode;
     const AppOptions& options = *parsed.options;

@@ -1,13 +1,16 @@
 // The cost of the ore on the real default scene: the explosion's frame at the largest radius
-// the upgrades reach and beyond, an explosion that collects 100 pieces (and the saves it makes),
-// and a dig frame with 20 or 200 pieces lying in the ground.
+// the upgrades reach and beyond, an explosion in a dig that collects 100 pieces (cold, the first
+// of the run, and warm, on the default ground and on one of 1,000,000 vertices), and a dig frame
+// with 20 or 200 pieces lying in the ground.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 #include "app/GameSession.h"
@@ -18,10 +21,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/signals/SignalBus.h"
 #include "framework/Bootstrap.h"
+#include "framework/GameStateID.h"
 #include "ground/Drill.h"
 #include "ground/MeshDrawer.h"
+#include "ground/MineableGround.h"
 #include "mining/Mineable.h"
 
 namespace {
@@ -32,12 +38,14 @@ struct Game {
     std::unique_ptr<drill::GameSession> session;
     std::unique_ptr<engine::LogCapture> quiet;
 
-    Game() {
+    // `cell`: the ground's vertex spacing (0.1 by default; 0.032 gives 1,000,000 vertices).
+    explicit Game(float cell = 0.1f) {
         std::filesystem::remove_all(data);
         drill::AppOptions options;
         options.headless = true;
         options.dataDir = data.string();
         session = std::make_unique<drill::GameSession>(options);
+        session->layout().ground.cell = cell;
         quiet = std::make_unique<engine::LogCapture>(engine().log());
         engine().clock().useFixedFrames(1.0f / 60.0f);
         session->start();
@@ -67,6 +75,34 @@ struct Game {
         return *m;
     }
     void explode() { engine::SignalBus::of(engine()).get<drill::ExplodeDrillSignal>().dispatch(); }
+    bool inGame() {
+        auto* b = drill::Bootstrap::Instance();
+        return b->HasCurrentState() && b->GetCurrentGamestateID() == drill::GameStateID::Game;
+    }
+    // Into a dig, as a player gets there (a fresh record throws the drill in by itself), with
+    // no ore but what the benchmark places. False when the dig never began.
+    bool startDig() {
+        for (int i = 0; i < 600 && !inGame(); ++i) engine().runFrame();
+        if (!inGame()) return false;
+        engine().runFrame();
+        engine().runFrame();
+        clearOre();
+        return true;
+    }
+    void restart() {
+        engine::SignalBus::of(engine()).get<drill::RestartGameSignal>().dispatch();
+        engine().runFrame();
+    }
+    std::size_t groundVertices() {
+        std::size_t n = 0;
+        for (const auto* section : engine().scene().findObjectsOfType<drill::MineableGround>())
+            if (section->Mesh()) n += section->Mesh()->vertexCount();
+        return n;
+    }
+    std::int32_t minedTotal() {
+        const auto& mined = *game().minedOre;
+        return std::accumulate(mined.begin(), mined.end(), std::int32_t{0});
+    }
     // Frames until the blast sphere has handed over what it caught.
     void finishExplosion() {
         engine::GameObject& sphere = drill().parts.explosionCollider->gameObject();
@@ -92,20 +128,23 @@ void BM_Explode(benchmark::State& state) {
 }
 BENCHMARK(BM_Explode)->Arg(7)->Arg(15)->Unit(benchmark::kMicrosecond);
 
-// Collecting 100 pieces saves the player record 100 times over an unchanged record; "save_us"
-// is what 100 such saves cost, measured apart from the explosion's own time.
+// An explosion in a dig that collects 100 pieces: the frame of the blast (the ground's rays,
+// the sphere switched on) and the frame of the collection (the sphere's step, 100 pieces mined
+// and saved, their flying ore and effects), one dig each, restarted in between. "cold_us" is the
+// first of the run, "warm_us" the median of the others; "mined" must be 100 a dig.
 void BM_ExplosionCollecting100Pieces(benchmark::State& state) {
-    Game g;
-    g.drill().DrillStats->explosionRadius = 15;  // a sphere of radius 3
-    const glm::vec3 at{0, -20, 0};
-    g.drill().transform().setPosition(at);
-    g.engine().runFrame();
-    drill::Bootstrap& bootstrap = *drill::Bootstrap::Instance();
+    Game g(static_cast<float>(state.range(0)) / 1000.0f);
     using Clock = std::chrono::steady_clock;
-    double saveSeconds = 0;
+    std::vector<double> seconds;
+    std::int32_t mined = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        g.clearOre();
+        if (!g.startDig()) {
+            state.SkipWithError("the dig did not begin");
+            break;
+        }
+        g.drill().DrillStats->explosionRadius = 15;  // a sphere of radius 3
+        const glm::vec3 at = g.drill().transform().position();
         for (int i = 0; i < 100; ++i) {
             const float a = 0.37f * static_cast<float>(i);
             const float r = 2.5f * std::sqrt(static_cast<float>(i) / 100.0f);
@@ -113,22 +152,36 @@ void BM_ExplosionCollecting100Pieces(benchmark::State& state) {
                     at + glm::vec3(r * std::cos(a), r * std::sin(a), 0));
         }
         g.engine().runFrame();  // the pieces join the physics world
+        const std::int32_t before = g.minedTotal();
         state.ResumeTiming();
+        const auto t0 = Clock::now();
         g.explode();
         g.finishExplosion();
+        seconds.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
         state.PauseTiming();
-        const auto t0 = Clock::now();
-        for (int i = 0; i < 100; ++i) bootstrap.SaveGame();
-        saveSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        mined += g.minedTotal() - before;
         for (int f = 0; f < 90; ++f) g.engine().runFrame();  // the flying ore lands and goes
+        g.restart();
         state.ResumeTiming();
     }
-    state.counters["save_us"] =
-        benchmark::Counter(saveSeconds * 1e6 / static_cast<double>(state.iterations()));
-    state.counters["mined"] =
-        static_cast<double>((*g.game().minedOre)[0]) / static_cast<double>(state.iterations());
+    if (seconds.empty()) return;
+    const std::int64_t digs = static_cast<std::int64_t>(seconds.size());
+    if (mined != 100 * digs) state.SkipWithError("the blast did not mine 100 pieces a dig");
+    state.counters["cold_us"] = seconds.front() * 1e6;
+    std::vector<double> warm(seconds.begin() + 1, seconds.end());
+    if (!warm.empty()) {
+        std::nth_element(warm.begin(), warm.begin() + warm.size() / 2, warm.end());
+        state.counters["warm_us"] = warm[warm.size() / 2] * 1e6;
+    }
+    state.counters["mined"] = static_cast<double>(mined) / static_cast<double>(digs);
+    state.counters["vertices"] = static_cast<double>(g.groundVertices());
 }
-BENCHMARK(BM_ExplosionCollecting100Pieces)->Iterations(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExplosionCollecting100Pieces)
+    ->ArgName("cell_mm")
+    ->Arg(100)
+    ->Arg(32)
+    ->Iterations(6)
+    ->Unit(benchmark::kMicrosecond);
 
 // A dig frame (finger drawing, drill following and digging) with pieces lying in the ground
 // beside the route.

@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/signals/SignalBus.h"
 #include "ground/DrawCircle.h"
+#include "ground/Drill.h"
 #include "ground/GroundRay.h"
 #include "ground/MeshDrawer.h"
 #include "ground/PathPoint.h"
@@ -25,10 +26,15 @@ void DrawSystem::OnInit() {
     bus.get<OnGameRestartSignal>().addListener(this, &DrawSystem::ClearOldPath);
 }
 
+void DrawSystem::OnStateEnter() {
+    strokeBegunHere_ = false;
+}
+
 void DrawSystem::OnUpdate() {
     if (game->drillExploded || game->finishReached) return;
     const engine::Input& input = engine().input();
     if (input.pointerWentDown()) {
+        strokeBegunHere_ = true;
         ClearOldPath();
         lastBrush_.reset();
     }
@@ -75,6 +81,11 @@ void DrawSystem::TryDraw() {
     }
     if (n != game->drawCircle->Points().size()) return;
     if (glm::distance(brushPosition, oldWorldPoint) > config->MinDistanceBetweenPathPoints) {
+        if (!strokeBegunHere_ && game->pathPoints.empty() && game->drill) {
+            // The stroke began before the dig: it starts at the drill.
+            const glm::vec3 at = game->drill->transform().position();
+            SpawnPathPoint(glm::vec3(at.x, at.y, w.z));
+        }
         SpawnPathPoint(w);
         oldWorldPoint = w;
     }

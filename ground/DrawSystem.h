@@ -2,6 +2,9 @@
 // Path drawing: while the finger is down, the brush follows it over the ground, paints the path
 // mark under every brush point, and places a path point each time it has moved far enough over
 // solid ground. A new touch discards the previous route.
+//
+// A finger put down before the dig began (during the first jump) draws too: its route starts
+// at the landed drill, so the drill follows it as it follows a route begun on it.
 
 #include <optional>
 
@@ -19,6 +22,7 @@ namespace drill {
 class DrawSystem : public GameSystem {
 public:
     void OnInit() override;
+    void OnStateEnter() override;
     void OnUpdate() override;
 
 private:
@@ -37,6 +41,8 @@ private:
     engine::Handle<engine::Camera> cam;
     // World position of the last point placed. Never reset, also not when a path is discarded.
     glm::vec3 oldWorldPoint{0.0f};
+    // The finger went down while this state ran: the stroke is the dig's own.
+    bool strokeBegunHere_ = false;
 };
 
 }  // namespace drill

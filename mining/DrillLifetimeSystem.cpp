@@ -36,9 +36,12 @@ void DrillLifetimeSystem::OnStateEnter() {
     remainingTime = lifetimeOf(*game);
     armed_ = true;
     if (drillLifeTimer) drillLifeTimer->gameObject().setActive(true);
-    if (player->tutorialCompleted || launchWaiting_) {
+    // A dig always ends: the countdown waits only while the tutorial's drawing step is still
+    // waiting for the first press. That press may have come during the first jump, before this
+    // system listened for its launch signal; the player record remembers it.
+    if (player->tutorialCompleted || player->tutorialDrawStepComplete || launchWaiting_) {
         launchWaiting_ = false;
-        startRoutine(Co_Lifetime());
+        StartCountdown();
     }
 }
 
@@ -47,6 +50,12 @@ void DrillLifetimeSystem::LaunchDrillTimer() {
         launchWaiting_ = true;
         return;
     }
+    StartCountdown();
+}
+
+void DrillLifetimeSystem::StartCountdown() {
+    if (counting_) return;  // one countdown a dig
+    counting_ = true;
     startRoutine(Co_Lifetime());
 }
 
@@ -82,6 +91,7 @@ engine::Routine DrillLifetimeSystem::Co_Lifetime() {
 
 void DrillLifetimeSystem::OnLevelEnd() {
     stopAllRoutines();
+    counting_ = false;
     armed_ = false;
     launchWaiting_ = false;
     if (!drillLifeTimer) return;

@@ -1,7 +1,8 @@
 #pragma once
 // Counts the drill's lifetime down in whole-second ticks on the timer beside the drill; when
 // the time is used up it hides the drill and dispatches ExplodeDrillSignal. On a first game the
-// countdown waits for the tutorial's word (LaunchLifeTimerSignal).
+// countdown waits for the tutorial's word (LaunchLifeTimerSignal), and never longer than the
+// drawing step runs.
 
 #include <glm/glm.hpp>
 
@@ -31,6 +32,7 @@ public:
 
 private:
     engine::Routine Co_Lifetime();
+    void StartCountdown();
 
     float remainingTime = 0;
     // The countdown is armed with the drill's lifetime when the dig's state is entered. The
@@ -38,6 +40,7 @@ private:
     // for the state, instead of exploding a drill with no time set.
     bool armed_ = false;
     bool launchWaiting_ = false;
+    bool counting_ = false;
 };
 
 }  // namespace drill

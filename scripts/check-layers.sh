@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when an include points against the dependency order:
 #   app, fuzz -> game folders (framework, data, ground, mining, flow, feedback) -> engine -> libraries
-# Game folders meet only through framework/, data/, the shared types and the screens; only engine/sdl may include SDL or GL;
+# Game folders meet only through framework/, data/, the shared types and the screens; only engine/platform may include SDL,
+# only engine/gl and engine/platform GL;
 # only engine/physics may include Bullet.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -41,8 +42,12 @@ done
 # Every engine module there is, so a new one is checked without being named here.
 engine_modules=$(find engine -mindepth 1 -maxdepth 1 -type d | sort)
 for f in $engine_modules; do
-    [ "$f" = engine/sdl ] && continue
-    check "$f" '#include [<"](SDL|GL/|GLES)' "only engine/sdl touches the window and GL"
+    [ "$f" = engine/platform ] && continue
+    if [ "$f" = engine/gl ]; then
+        check "$f" '#include [<"]SDL' "the GL renderer is portable: only engine/platform touches SDL"
+        continue
+    fi
+    check "$f" '#include [<"](SDL|GL/|GLES)' "only engine/gl and engine/platform touch the window and GL"
 done
 for f in $engine_modules; do
     [ "$f" = engine/physics ] && continue

@@ -14,9 +14,9 @@
 #include "app/GameSession.h"
 #include "app/icons/GameIcons.h"
 #include "engine/core/Log.h"
+#include "engine/gl/Renderer.h"
+#include "engine/platform/Window.h"
 #include "engine/render/SpriteSheet.h"
-#include "engine/sdl/Renderer.h"
-#include "engine/sdl/Window.h"
 
 namespace {
 

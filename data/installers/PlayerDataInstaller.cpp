@@ -37,9 +37,26 @@ void PlayerDataInstaller::Save() {
     // The stored progress could not be read at start-up: writing this run's record would
     // replace it. The load already said so in the log.
     if (savingBlocked_) return;
-    if (!SaveExtension::Save(*store, data, saveKey, engine().log()))
+    if (!SaveExtension::Save(*store, data, saveKey, engine().log()) && !retrying_) {
+        retrying_ = true;
+        nextRetry_ = engine().clock().time() + kRetrySeconds;
         engine().log().warning(
-            "The progress stays in memory and is written again at the next save");
+            "The progress stays in memory; the game tries to write it again every second and "
+            "at exit");
+    }
+}
+
+void PlayerDataInstaller::update() {
+    // The store keeps every write that failed (this record's and the tutorial's); trying them
+    // again costs at most the store's short busy wait, once a second.
+    if (!store || !store->hasPending()) return;
+    const double now = engine().clock().time();
+    if (now < nextRetry_) return;
+    nextRetry_ = now + kRetrySeconds;
+    if (store->retryPending()) {
+        retrying_ = false;
+        engine().log().info("The progress that could not be written before is saved now");
+    }
 }
 
 void PlayerDataInstaller::onDestroy() {

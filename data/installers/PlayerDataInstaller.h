@@ -2,6 +2,8 @@
 // Loads the player record from the preference store at start-up, offers it to the systems and
 // writes it back on every raise of Bootstrap's SaveEvent, except in a run whose store could not
 // be read at start-up: that run plays on with a new record and leaves the stored one as it was.
+// A save that fails (the store locked, the disk full) is kept by the store and tried again once
+// a second while the game runs; the run's end tries once more (GameSession::finish).
 
 #include "data/records/PlayerData.h"
 #include "engine/core/Event.h"
@@ -34,6 +36,9 @@ public:
     PlayerData& Data() { return data; }
 
     void onDestroy() override;
+    void update() override;
+
+    static constexpr double kRetrySeconds = 1.0;
 
 private:
     PlayerData Load();
@@ -42,6 +47,9 @@ private:
     PlayerData data;
     // Set when the store could not be read at start-up: this run never writes the record.
     bool savingBlocked_ = false;
+    // A save failed and the store holds it until a retry writes it.
+    bool retrying_ = false;
+    double nextRetry_ = 0.0;
     Bootstrap* subscribedTo_ = nullptr;
     engine::ListenerId subscription_ = 0;
 };

@@ -79,15 +79,22 @@ T SaveExtension::fromMessagePack(std::span<const std::uint8_t> bytes) {
 template <class T>
 bool SaveExtension::Save(engine::PreferenceStore& store, const T& value, const std::string& key,
                          engine::Log& log) {
+    std::string text;
     try {
-        const std::string text = toStoredText(value);
-        if (store.getString(key) == text) return true;
-        store.setString(key, text);
-        return true;
+        text = toStoredText(value);
     } catch (const std::exception& e) {
         log.error(fmt::format("\"{}\": the record was not saved ({})", key, e.what()));
         return false;
     }
+    try {
+        if (!store.isPending(key) && store.getString(key) == text) return true;
+    } catch (const engine::StorageError&) {
+        // Not readable now: write it anyway.
+    }
+    std::string why;
+    if (store.save(key, text, &why)) return true;
+    log.error(fmt::format("\"{}\": the record was not saved ({})", key, why));
+    return false;
 }
 
 template <class T>

@@ -28,7 +28,8 @@ public:
     };
 
     // Stores value under key, replacing what was there; skips the write when the stored text is
-    // already the same. A failed write is logged and gives false.
+    // already the same. A failed write is logged and gives false; the store keeps the text and
+    // writes it at its next retryPending.
     template <class T>
     [[nodiscard]] static bool Save(engine::PreferenceStore& store, const T& value,
                                    const std::string& key, engine::Log& log);

@@ -10,7 +10,20 @@
 //
 // A lambda coroutine must not capture what it outlives; prefer member-function routines.
 
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// libc++ 14 (the browser build's standard library) has the coroutine support only under
+// std::experimental. The compiler finds coroutine_traits there itself; bringing it into std as
+// well would make it ambiguous, so only the types the routines name are brought in.
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::noop_coroutine;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace std
+#endif
 #include <cstdint>
 #include <exception>
 #include <utility>

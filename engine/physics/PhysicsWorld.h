@@ -20,6 +20,7 @@
 // - Contacts are read from the dispatcher's manifolds after each step, compared with the pairs
 //   touching after the previous step, and delivered as enter/exit callbacks.
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -49,6 +50,16 @@ inline btQuaternion toBt(glm::quat q) {
 inline glm::quat toGlm(const btQuaternion& q) {
     return {q.w(), q.x(), q.y(), q.z()};
 }
+inline bool sameScale(glm::vec3 a, glm::vec3 b) {
+    const glm::vec3 d = glm::abs(a - b);
+    const float tol = 1e-6f * std::max(1.0f, glm::length(a));
+    return d.x <= tol && d.y <= tol && d.z <= tol;
+}
+
+// What a Bullet collision object stands for: its user index says which entry its user pointer
+// holds.
+constexpr int kColliderTag = 1;
+constexpr int kBodyTag = 2;
 
 class PhysicsWorld {
 public:

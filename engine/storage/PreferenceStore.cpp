@@ -31,6 +31,28 @@ void bindText(sqlite3_stmt* statement, int index, std::string_view text) {
                       SQLITE_TRANSIENT);
 }
 
+// Whether a read-only connection can read the file (a WAL store needs its shared memory).
+bool readable(sqlite3* db) {
+    return db && sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
+                              nullptr) == SQLITE_OK;
+}
+
+// A file path as the path of a "file:" URI.
+std::string uriPath(const std::filesystem::path& file) {
+    std::string out;
+    for (const char c : std::filesystem::absolute(file).string()) {
+        if (c == '?' || c == '#' || c == '%') {
+            static const char* hex = "0123456789abcdef";
+            out += '%';
+            out += hex[(c >> 4) & 0xf];
+            out += hex[c & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 struct PreferenceStore::Statements {
@@ -43,25 +65,37 @@ struct PreferenceStore::Statements {
     }
 };
 
-PreferenceStore::PreferenceStore(const std::filesystem::path& file)
+PreferenceStore::PreferenceStore(const std::filesystem::path& file, Access access)
     : file_(file), statements_(std::make_unique<Statements>()) {
+    const bool readOnly = access == Access::ReadOnly;
     std::error_code error;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
+    if (!readOnly && file.has_parent_path())
+        std::filesystem::create_directories(file.parent_path(), error);
     if (error) {
         throw StorageError(file.string() + ": cannot create the folder " +
                            file.parent_path().string() + " (" + error.message() + ")");
     }
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK ||
+        (readOnly && !readable(db_))) {
+        // A WAL store in a folder this process cannot write has no shared-memory file to read
+        // through; read it as an unchanging file instead (a closed game leaves no log behind).
         sqlite3_close(db_);
         db_ = nullptr;
-        throw StorageError(file.string() + ": cannot open the preference store (" + why + ")");
+        if (readOnly)
+            sqlite3_open_v2(("file:" + uriPath(file) + "?immutable=1").c_str(), &db_,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (!readOnly || !readable(db_)) {
+            const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw StorageError(file.string() + ": cannot open the preference store (" + why + ")");
+        }
     }
     sqlite3_extended_result_codes(db_, 1);
     try {
         // Another process (the game, `drill --print-save`) may hold the lock for a moment.
-        sqlite3_busy_timeout(db_, 2000);
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
         // WAL: a commit appends to the log, so a kill mid-write leaves the last committed value.
         // synchronous=FULL: the log is synced at every commit, so a value is on disk when
         // setString returns, even across a power cut; NORMAL would only survive a crash of this
@@ -71,7 +105,7 @@ PreferenceStore::PreferenceStore(const std::filesystem::path& file)
             "PRAGMA synchronous=FULL;"
             "CREATE TABLE IF NOT EXISTS preferences ("
             " key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;";
-        if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (!readOnly && sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
             fail("cannot set up the preference store", {});
         checkIntegrity();
         auto prepare = [this](const char* sql, sqlite3_stmt** statement) {
@@ -80,12 +114,14 @@ PreferenceStore::PreferenceStore(const std::filesystem::path& file)
                 fail("cannot prepare a statement", {});
         };
         prepare("SELECT value FROM preferences WHERE key = ?1", &statements_->get);
-        prepare(
-            "INSERT INTO preferences (key, value) VALUES (?1, ?2)"
-            " ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-            &statements_->set);
-        prepare("DELETE FROM preferences WHERE key = ?1", &statements_->remove);
         prepare("SELECT key FROM preferences ORDER BY key", &statements_->keys);
+        if (!readOnly) {
+            prepare(
+                "INSERT INTO preferences (key, value) VALUES (?1, ?2)"
+                " ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                &statements_->set);
+            prepare("DELETE FROM preferences WHERE key = ?1", &statements_->remove);
+        }
     } catch (...) {
         statements_.reset();
         sqlite3_close(db_);
@@ -102,7 +138,8 @@ PreferenceStore::~PreferenceStore() {
 PreferenceStore::PreferenceStore(PreferenceStore&& other) noexcept
     : file_(std::move(other.file_)),
       db_(std::exchange(other.db_, nullptr)),
-      statements_(std::move(other.statements_)) {}
+      statements_(std::move(other.statements_)),
+      pending_(std::move(other.pending_)) {}
 
 PreferenceStore& PreferenceStore::operator=(PreferenceStore&& other) noexcept {
     if (this != &other) {
@@ -111,6 +148,7 @@ PreferenceStore& PreferenceStore::operator=(PreferenceStore&& other) noexcept {
         file_ = std::move(other.file_);
         db_ = std::exchange(other.db_, nullptr);
         statements_ = std::move(other.statements_);
+        pending_ = std::move(other.pending_);
     }
     return *this;
 }
@@ -182,6 +220,7 @@ bool PreferenceStore::has(std::string_view key) {
 }
 
 std::optional<std::string> PreferenceStore::getString(std::string_view key) {
+    if (auto kept = pending_.find(key); kept != pending_.end()) return kept->second;
     if (!db_) fail("cannot read", key);
     sqlite3_stmt* s = statements_->get;
     Reset reset{s};
@@ -194,20 +233,59 @@ std::optional<std::string> PreferenceStore::getString(std::string_view key) {
 }
 
 void PreferenceStore::setString(std::string_view key, std::string_view value) {
-    if (!db_) fail("cannot write", key);
+    if (!db_ || !statements_->set) fail("cannot write", key);
     sqlite3_stmt* s = statements_->set;
     Reset reset{s};
     bindText(s, 1, key);
     bindText(s, 2, value);
     if (sqlite3_step(s) != SQLITE_DONE) fail("cannot write", key);
+    if (auto kept = pending_.find(key); kept != pending_.end()) pending_.erase(kept);
+}
+
+bool PreferenceStore::save(std::string_view key, std::string_view value, std::string* why) {
+    try {
+        setString(key, value);
+        return true;
+    } catch (const StorageError& e) {
+        if (why) *why = e.what();
+        if (auto kept = pending_.find(key); kept != pending_.end())
+            kept->second = std::string(value);
+        else
+            pending_.emplace(std::string(key), std::string(value));
+        return false;
+    }
+}
+
+bool PreferenceStore::retryPending(std::string* why) {
+    // A copy: each successful write takes its key out of the kept values.
+    const auto kept = pending_;
+    for (const auto& [key, value] : kept) {
+        try {
+            setString(key, value);
+        } catch (const StorageError& e) {
+            if (why) *why = e.what();
+        }
+    }
+    return pending_.empty();
+}
+
+bool PreferenceStore::isPending(std::string_view key) const {
+    return pending_.find(key) != pending_.end();
+}
+
+std::vector<std::string> PreferenceStore::pendingKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& entry : pending_) keys.push_back(entry.first);
+    return keys;
 }
 
 void PreferenceStore::remove(std::string_view key) {
-    if (!db_) fail("cannot remove", key);
+    if (!db_ || !statements_->remove) fail("cannot remove", key);
     sqlite3_stmt* s = statements_->remove;
     Reset reset{s};
     bindText(s, 1, key);
     if (sqlite3_step(s) != SQLITE_DONE) fail("cannot remove", key);
+    if (auto kept = pending_.find(key); kept != pending_.end()) pending_.erase(kept);
 }
 
 std::vector<std::string> PreferenceStore::keys() {

@@ -4,6 +4,7 @@
 // value, never a broken one.
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,10 +20,19 @@ namespace engine {
 
 class PreferenceStore {
 public:
+    // How long a call waits for another process's lock before it fails: short, so a frame never
+    // stalls on a busy store; a write that fails is kept and tried again (save, retryPending).
+    static constexpr int kBusyTimeoutMs = 5;
+
+    enum class Access { ReadWrite, ReadOnly };
+
     // Opens the store in file, creating the file and its folder if missing, and checks its
     // integrity. Throws StorageError naming the file when it cannot be opened or is not a sound
     // store (then StorageError::damaged() is true).
-    explicit PreferenceStore(const std::filesystem::path& file);
+    //
+    // ReadOnly opens an existing store as it is, creates nothing and changes nothing (no journal
+    // mode switch, no table), for readers such as `--print-save`.
+    explicit PreferenceStore(const std::filesystem::path& file, Access access = Access::ReadWrite);
 
     // The same, but a damaged file is moved aside next to itself (with its journal files) and a
     // fresh store is opened in its place; nothing is deleted. When that happens, movedTo receives
@@ -40,6 +50,17 @@ public:
     [[nodiscard]] bool has(std::string_view key);
     [[nodiscard]] std::optional<std::string> getString(std::string_view key);
     void setString(std::string_view key, std::string_view value);
+
+    // Writes value under key now if the store can be written, else keeps it in memory to be
+    // written by retryPending (the store locked by another process, the disk full, a file size
+    // limit). Returns false, with the reason in why, when the value was kept. While a value is
+    // kept, getString reads it back and a later save or setString of the key replaces it.
+    bool save(std::string_view key, std::string_view value, std::string* why = nullptr);
+    // Writes every kept value; true when none is left (why: the last failure).
+    bool retryPending(std::string* why = nullptr);
+    [[nodiscard]] bool hasPending() const { return !pending_.empty(); }
+    [[nodiscard]] bool isPending(std::string_view key) const;
+    [[nodiscard]] std::vector<std::string> pendingKeys() const;
     void remove(std::string_view key);
     [[nodiscard]] std::vector<std::string> keys();  // sorted
 
@@ -53,6 +74,7 @@ private:
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
     std::unique_ptr<Statements> statements_;
+    std::map<std::string, std::string, std::less<>> pending_;
 };
 
 // The folder for an application's data: $XDG_DATA_HOME/<appName> when that variable holds an

@@ -87,11 +87,10 @@ void TutorialDataController::Reset() {
 
 void TutorialDataController::Save() {
     if (savingBlocked_) return;
-    try {
-        store_->setString(Key, ToJson(data));
-    } catch (const engine::StorageError& e) {
-        log_->error(fmt::format("\"{}\": the record was not saved ({})", Key, e.what()));
-    }
+    // A failed write is kept by the store and tried again with the player record's.
+    std::string why;
+    if (!store_->save(Key, ToJson(data), &why))
+        log_->error(fmt::format("\"{}\": the record was not saved ({})", Key, why));
 }
 
 }  // namespace drill

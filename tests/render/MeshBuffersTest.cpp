@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/geometry/Mesh.h"
-#include "engine/sdl/MeshBuffers.h"
+#include "engine/gl/MeshBuffers.h"
 
 namespace {
 

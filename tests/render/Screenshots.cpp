@@ -8,9 +8,9 @@
 #include "app/HeadlessRunner.h"
 #include "app/ScenarioPlayer.h"
 #include "app/icons/GameIcons.h"
+#include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteSheet.h"
-#include "engine/sdl/Window.h"
 
 #if defined(DRILL_ASAN)
 // The OpenGL driver (Mesa's llvmpipe here) keeps allocations to the end and unloads its modules

@@ -1,4 +1,4 @@
-#include "engine/sdl/AudioOutput.h"
+#include "engine/platform/AudioOutput.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "engine/sdl/Renderer.h"
+#include "engine/gl/Renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,17 +8,17 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/gl/Gl.h"
+#include "engine/gl/GpuTexture.h"
+#include "engine/gl/MeshBuffers.h"
+#include "engine/gl/Overlay.h"
+#include "engine/gl/ParticleBatch.h"
+#include "engine/gl/ShaderProgram.h"
+#include "engine/gl/Shaders.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Looks.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/sdl/Gl.h"
-#include "engine/sdl/GpuTexture.h"
-#include "engine/sdl/MeshBuffers.h"
-#include "engine/sdl/Overlay.h"
-#include "engine/sdl/ParticleBatch.h"
-#include "engine/sdl/ShaderProgram.h"
-#include "engine/sdl/Shaders.h"
 
 namespace engine {
 
@@ -89,6 +89,11 @@ Renderer::~Renderer() = default;
 
 std::string Renderer::start(const RendererOptions& options) {
     if (started_) return {};
+#ifdef __EMSCRIPTEN__
+    waitForPreviousFrame_ = false;  // WebGL may not block on a fence
+#else
+    waitForPreviousFrame_ = options.waitForPreviousFrame;
+#endif
     buffers_ = std::make_unique<MeshBuffers>();
     skyShader_ = std::make_unique<ShaderProgram>();
     overlay_ = std::make_unique<Overlay>();
@@ -113,6 +118,8 @@ std::string Renderer::start(const RendererOptions& options) {
 
 void Renderer::stop() {
     if (!started_) return;
+    if (previousFrame_) glDeleteSync(static_cast<GLsync>(previousFrame_));
+    previousFrame_ = nullptr;
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     emptyVao_ = instanceBuffer_ = 0;
@@ -218,14 +225,26 @@ void Renderer::objectDestroyed(GameObject& object) {
     if (camera_ && &camera_->gameObject() == &object) camera_ = nullptr;
 }
 
+// One frame queued at most: the CPU prepares frame N while the GPU finishes N - 1, and frame
+// N's uploads (the ground's marks) meet buffers and textures no queued frame still reads.
+void Renderer::finishPreviousFrame() {
+    if (!previousFrame_) return;
+    const auto fence = static_cast<GLsync>(previousFrame_);
+    constexpr GLuint64 kOneSecond = 1000000000ull;
+    glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kOneSecond);
+    glDeleteSync(fence);
+    previousFrame_ = nullptr;
+}
+
 void Renderer::draw() {
     if (!started_) return;
+    finishPreviousFrame();
     ++frame_;
     stats_ = FrameStats{};
     const ScreenSize screen = pixelSize();
     if (screen.width <= 0 || screen.height <= 0) return;
     refreshLooks();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
     glViewport(0, 0, screen.width, screen.height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -245,7 +264,16 @@ void Renderer::draw() {
     stats_.changedVertices = buffers_->takeChangedVertices();
     glBindVertexArray(0);
     glUseProgram(0);
-    if (const GLenum error = glGetError(); error != GL_NO_ERROR && !glErrorLogged_) {
+    if (waitForPreviousFrame_) previousFrame_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    // glGetError waits for the GPU (in a browser, a round trip to its GPU process): a release
+    // build asks only in the first frames, where a broken look or buffer shows at once.
+#ifdef NDEBUG
+    constexpr std::uint64_t kCheckedFrames = 3;
+#else
+    constexpr std::uint64_t kCheckedFrames = ~0ull;
+#endif
+    if (frame_ > kCheckedFrames || glErrorLogged_) return;
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
         glErrorLogged_ = true;  // once: a broken frame repeats every frame
         engine_->log().warning("renderer: OpenGL error " + std::to_string(error) +
                                " while drawing a frame");

@@ -1,4 +1,4 @@
-#include "engine/sdl/ShaderProgram.h"
+#include "engine/gl/ShaderProgram.h"
 
 #include <cstring>
 #include <vector>

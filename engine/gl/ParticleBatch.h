@@ -1,5 +1,5 @@
 #pragma once
-// Inside of engine_sdl: the particles of every active effect, drawn as camera-facing soft
+// Inside of engine_gl: the particles of every active effect, drawn as camera-facing soft
 // discs (diameter = the particle's size) with one instanced draw call for all of them.
 // Alpha-blended over the meshes, tested against but not writing depth.
 
@@ -8,8 +8,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/sdl/Gl.h"
-#include "engine/sdl/ShaderProgram.h"
+#include "engine/gl/Gl.h"
+#include "engine/gl/ShaderProgram.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/sdl/ParticleBatch.h"
+#include "engine/gl/ParticleBatch.h"
 
 #include <glm/gtc/type_ptr.hpp>
 

@@ -1,5 +1,5 @@
 #pragma once
-// Inside of engine_sdl: the GLSL ES 3.00 bodies of the scene's programs (no #version line;
+// Inside of engine_gl: the GLSL ES 3.00 bodies of the scene's programs (no #version line;
 // ShaderProgram adds it). Widgets and particles keep theirs next to their drawing code.
 
 namespace engine::shaders {

@@ -1,4 +1,4 @@
-#include "engine/sdl/Shaders.h"
+#include "engine/gl/Shaders.h"
 
 namespace engine::shaders {
 

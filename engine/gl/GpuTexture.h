@@ -1,11 +1,11 @@
 #pragma once
-// Inside of engine_sdl: textures. A repeating texture painted once on the GPU by a fragment body
+// Inside of engine_gl: textures. A repeating texture painted once on the GPU by a fragment body
 // (a look's BakedTexture), so a look's program only samples it; and the upload of an RGBA
 // picture (fonts, sprites, colour maps).
 
 #include <string>
 
-#include "engine/sdl/Gl.h"
+#include "engine/gl/Gl.h"
 
 namespace engine {
 

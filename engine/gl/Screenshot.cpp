@@ -1,4 +1,4 @@
-#include "engine/sdl/Screenshot.h"
+#include "engine/gl/Screenshot.h"
 
 #include <cstdint>
 #include <cstring>
@@ -6,7 +6,7 @@
 
 #include <stb_image_write.h>
 
-#include "engine/sdl/Gl.h"
+#include "engine/gl/Gl.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
-#include "engine/sdl/GpuTexture.h"
+#include "engine/gl/GpuTexture.h"
 
-#include "engine/sdl/ShaderProgram.h"
-#include "engine/sdl/Shaders.h"
+#include "engine/gl/ShaderProgram.h"
+#include "engine/gl/Shaders.h"
 
 namespace engine {
 

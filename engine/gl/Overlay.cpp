@@ -1,4 +1,4 @@
-#include "engine/sdl/Overlay.h"
+#include "engine/gl/Overlay.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -11,8 +11,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/gl/GpuTexture.h"
 #include "engine/render/SpriteSheet.h"
-#include "engine/sdl/GpuTexture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

@@ -1,10 +1,10 @@
-#include "engine/sdl/MeshBuffers.h"
+#include "engine/gl/MeshBuffers.h"
 
 #include <algorithm>
 #include <string>
 #include <utility>
 
-#include "engine/sdl/GpuTexture.h"
+#include "engine/gl/GpuTexture.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/sdl/Rumble.h"
+#include "engine/platform/Rumble.h"
 
 #include <SDL.h>
 

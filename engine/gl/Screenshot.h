@@ -1,5 +1,5 @@
 #pragma once
-// Inside of engine_sdl: reads the frame just drawn back from the current framebuffer and
+// Inside of engine_gl: reads the frame just drawn back from the current framebuffer and
 // writes it as a PNG (top row first, opaque).
 
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-// Inside of engine_sdl: the widgets drawn over the scene in screen pixels. Dear ImGui is used
+// Inside of engine_gl: the widgets drawn over the scene in screen pixels. Dear ImGui is used
 // only as a 2D draw-list builder with a font atlas: no ImGui windows, and ImGui is fed no
 // pointer input, so it never takes a click from the game (the UI service routes clicks).
 // Its draw data is drawn here with our own GLSL ES 3.00 program, not with ImGui's backend,
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/sdl/Gl.h"
-#include "engine/sdl/ShaderProgram.h"
+#include "engine/gl/Gl.h"
+#include "engine/gl/ShaderProgram.h"
 
 struct ImDrawList;
 struct ImFont;

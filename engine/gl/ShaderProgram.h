@@ -1,11 +1,11 @@
 #pragma once
-// Inside of engine_sdl: a linked GLSL program. Sources are written in GLSL ES 3.00 without the
+// Inside of engine_gl: a linked GLSL program. Sources are written in GLSL ES 3.00 without the
 // #version line; the line is chosen for the context (ES, or desktop 4.3+ which takes ES 3.00
 // shaders, else 3.30 core, whose language the same bodies also compile as).
 
 #include <string>
 
-#include "engine/sdl/Gl.h"
+#include "engine/gl/Gl.h"
 
 namespace engine {
 

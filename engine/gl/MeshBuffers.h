@@ -1,5 +1,5 @@
 #pragma once
-// Inside of engine_sdl: the GPU copies of engine meshes, one set of buffers per Mesh however
+// Inside of engine_gl: the GPU copies of engine meshes, one set of buffers per Mesh however
 // many objects share it. Positions and indices are rebuilt when the mesh's geometry version
 // changes; colours are sent once a frame, only the vertices changed since the last frame.
 // Buffers of meshes that no longer exist are dropped by sweep().
@@ -17,7 +17,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/geometry/Mesh.h"
-#include "engine/sdl/Gl.h"
+#include "engine/gl/Gl.h"
 
 namespace engine {
 

@@ -33,6 +33,11 @@ struct Look;
 struct RendererOptions {
     // A TrueType font for the widgets' text; empty: DejaVu Sans Bold, else ImGui's own font.
     std::string fontPath;
+    // Before drawing a frame, wait until the GPU has finished the one before it. Without it a
+    // driver that does not block on showing a frame (a software renderer drawing off-screen)
+    // queues dozens of frames, each with its own command memory, and the next texture upload
+    // waits for all of them. The browser paces frames itself and cannot wait on the GPU.
+    bool waitForPreviousFrame = true;
 };
 
 // What the last frame cost, for benchmarks and checks.
@@ -61,6 +66,10 @@ public:
     void setPixelSize(ScreenSize pixels) { pixels_ = pixels; }
     ScreenSize pixelSize() const;
 
+    // The framebuffer frames are drawn into (0: the window's own); the platform's
+    // multisampled target, resolved after the frame.
+    void setTargetFramebuffer(unsigned framebuffer) { target_ = framebuffer; }
+
     void setCamera(Camera* camera) { camera_ = camera; }
     // The camera the next frame is drawn from (null: none, the frame shows a plain colour).
     Camera* camera() const;
@@ -81,10 +90,12 @@ private:
     const Program& programFor(const std::string& look);
     void drawSky(const Camera* camera);
     void drawMeshes(const Camera& camera);
+    void finishPreviousFrame();
 
     Engine* engine_;
     Camera* camera_ = nullptr;
     ScreenSize pixels_{0, 0};
+    unsigned target_ = 0;
     bool started_ = false;
     bool glErrorLogged_ = false;
     std::uint64_t frame_ = 0;
@@ -96,6 +107,8 @@ private:
     std::unique_ptr<ShaderProgram> skyShader_;
     std::unique_ptr<Overlay> overlay_;
     std::unique_ptr<ParticleBatch> particles_;
+    bool waitForPreviousFrame_ = true;
+    void* previousFrame_ = nullptr;  // the fence after the last frame's commands (a GLsync)
     unsigned emptyVao_ = 0;
     unsigned instanceBuffer_ = 0;
     std::vector<glm::mat4> instances_;
