@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/WorldSpaceWidget.h"
 #include "ground/Drill.h"
+#include "mining/BlastEffects.h"
 #include "mining/DrillExplosionSystem.h"
 #include "mining/DrillLifeTimer.h"
 #include "mining/DrillLifetimeSystem.h"
@@ -135,7 +136,8 @@ void buildMiningSystems(Scene& scene, const SceneLayout& layout, Drill& drill,
     auto& lifetime = addSystem<DrillLifetimeSystem>(scene, dig, "DrillLifetimeSystem");
     lifetime.drillLifeTimer = &timer;
     lifetime.drillLifeTimerOffset = look.offset;
-    addSystem<DrillExplosionSystem>(scene, dig, "DrillExplosionSystem");
+    addSystem<DrillExplosionSystem>(scene, dig, "DrillExplosionSystem").blastEffects =
+        &BlastEffects::build(scene, scene.createObject("Blast"), layout.ground.color);
 }
 
 }  // namespace drill
