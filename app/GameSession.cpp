@@ -93,7 +93,8 @@ int GameSession::finish(int exitCode) {
     std::string why;
     if (!store_ || store_->retryPending(&why)) return exitCode;
     std::string keys;
-    for (const std::string& key : store_->pendingKeys()) keys += (keys.empty() ? "\"" : ", \"") + key + "\"";
+    for (const std::string& key : store_->pendingKeys())
+        keys += (keys.empty() ? "\"" : ", \"") + key + "\"";
     std::fflush(stdout);
     std::fprintf(stderr,
                  "drill: the progress of this run was not saved (%s: %s); the stored record is "

@@ -16,6 +16,9 @@ namespace {
 
 const char* const kLevelColumns[] = {"lifetime_level", "mining_level", "explosion_radius_level"};
 constexpr int kFixedColumns = 8;  // dig, depth, earned, money, three levels, game_seconds
+// Pacing columns after game_seconds; older files end before them.
+const char* const kPacingColumns[] = {"tutorial", "finished", "blast_pieces", "cheapest_next"};
+constexpr int kPacingCount = 4;
 
 std::vector<std::string> splitCommas(const std::string& line) {
     std::vector<std::string> cells;
@@ -61,14 +64,17 @@ std::string digCsvHeader(const std::vector<std::string>& oreKinds) {
     }
     header += ",earned,money";
     for (const char* level : kLevelColumns) header += std::string(",") + level;
-    return header + ",game_seconds";
+    header += ",game_seconds";
+    for (const char* column : kPacingColumns) header += std::string(",") + column;
+    return header;
 }
 
 std::string digCsvLine(const DigRecord& r) {
     std::string line = fmt::format("{},{}", r.dig, r.depth);
     for (std::int32_t n : r.pieces) line += fmt::format(",{}", n);
-    line += fmt::format(",{},{},{},{},{},{:.3f}", r.earned, r.money, r.levels[0], r.levels[1],
-                        r.levels[2], r.gameSeconds);
+    line += fmt::format(",{},{},{},{},{},{:.3f},{:d},{:d},{},{}", r.earned, r.money, r.levels[0],
+                        r.levels[1], r.levels[2], r.gameSeconds, r.tutorial, r.finished,
+                        r.blastPieces, r.cheapestNext);
     return line;
 }
 
@@ -85,10 +91,17 @@ std::vector<DigRecord> readDigCsv(std::istream& in, const std::string& fileName,
     std::string line;
     if (!std::getline(in, line)) throw std::runtime_error(fileName + ": empty file");
     const std::vector<std::string> header = splitCommas(line);
-    const int ores = static_cast<int>(header.size()) - kFixedColumns;
+    const bool pacing = header.size() >= kFixedColumns + kPacingCount &&
+                        header[header.size() - kPacingCount] == kPacingColumns[0];
+    const int ores = static_cast<int>(header.size()) - kFixedColumns - (pacing ? kPacingCount : 0);
     if (ores < 0 || header[0] != "dig" || header[1] != "depth" ||
         header[static_cast<std::size_t>(2 + ores)] != "earned")
         throw std::runtime_error(fileName + ":1: not a digs.csv header");
+    if (pacing)
+        for (int k = 0; k < kPacingCount; ++k)
+            if (header[header.size() - kPacingCount + static_cast<std::size_t>(k)] !=
+                kPacingColumns[k])
+                throw std::runtime_error(fileName + ":1: not a digs.csv header");
     if (oreKinds) oreKinds->assign(header.begin() + 2, header.begin() + 2 + ores);
 
     std::vector<DigRecord> records;
@@ -117,6 +130,20 @@ std::vector<DigRecord> readDigCsv(std::istream& in, const std::string& fileName,
             ++i;
         }
         r.gameSeconds = number<double>(cell(i), where, header[i]);
+        ++i;
+        if (pacing) {
+            auto flag = [&](std::size_t at) {
+                const int value = number<int>(cell(at), where, header[at]);
+                if (value != 0 && value != 1)
+                    throw std::runtime_error(fmt::format("{}: {}: expected 0 or 1, got '{}'", where,
+                                                         header[at], cell(at)));
+                return value == 1;
+            };
+            r.tutorial = flag(i);
+            r.finished = flag(i + 1);
+            r.blastPieces = number<int>(cell(i + 2), where, header[i + 2]);
+            r.cheapestNext = number<std::int64_t>(cell(i + 3), where, header[i + 3]);
+        }
         records.push_back(std::move(r));
     }
     return records;

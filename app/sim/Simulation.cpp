@@ -13,6 +13,7 @@
 #include "app/GameSession.h"
 #include "app/sim/Bot.h"
 #include "app/sim/EconomyPlot.h"
+#include "app/sim/Pacing.h"
 #include "app/sim/ProgressLine.h"
 #include "app/sim/SimulationJobs.h"
 #include "app/sim/Summary.h"
@@ -147,6 +148,7 @@ int runSimulation(const AppOptions& options, const std::string& programPath) {
     std::string report = fmt::format("Simulation: seed {}, route {}, upgrades {}\n", options.seed,
                                      routePolicyName(sim.route), upgradeRuleName(sim.upgrades));
     report += formatSummary(summarize(records, tables));
+    report += formatPacing(measurePacing(records, tables), targetsFor(sim.route));
     report += fmt::format("  ledger: held after {} (rewards taken {}, prices paid {})\n",
                           bot.failed() ? fmt::format("{} dig{}, then the run failed",
                                                      records.size(), records.size() == 1 ? "" : "s")

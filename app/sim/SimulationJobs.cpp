@@ -13,6 +13,7 @@
 
 #include "app/GameSession.h"
 #include "app/sim/EconomyPlot.h"
+#include "app/sim/Pacing.h"
 #include "app/sim/ProgressLine.h"
 #include "app/sim/Summary.h"
 #include "data/config/GameConfigLoader.h"
@@ -154,6 +155,8 @@ int runSimulationJobs(const AppOptions& options, const std::string& programPath)
                                &config->explosionRadiusUpgrades}
                : UpgradeTables{};
     std::vector<SeedRun> runs;
+    std::vector<PacingFigures> pacing;
+    std::vector<std::uint64_t> pacedSeeds;
     std::string report =
         fmt::format("Simulation: {} seeds from {}, route {}, upgrades {}\n", sim.jobs, options.seed,
                     routePolicyName(sim.route), upgradeRuleName(sim.upgrades));
@@ -180,6 +183,8 @@ int runSimulationJobs(const AppOptions& options, const std::string& programPath)
                 for (const auto& at : summary.maxedAtDig)
                     maxed += (maxed.empty() ? "" : "/") + (at ? std::to_string(*at) : "-");
                 line += ", maxed at digs " + maxed;
+                pacing.push_back(measurePacing(run.digs, tables));
+                pacedSeeds.push_back(job.seed);
             }
         }
         if (job.status != 0) {
@@ -193,6 +198,7 @@ int runSimulationJobs(const AppOptions& options, const std::string& programPath)
     }
     report += fmt::format("  speed: {} digs in {:.1f} s, {:.2f} digs a wall second\n", digs,
                           seconds, digs / std::max(seconds, 1e-9));
+    report += formatPacingSpread(pacing, pacedSeeds, targetsFor(sim.route));
     std::function<void()> plot;
     if (!runs.empty())
         plot = [&] {

@@ -237,7 +237,7 @@ void Renderer::finishPreviousFrame() {
 }
 
 void Renderer::draw() {
-    if (!started_) return;
+    if (!started_ || !drawing_) return;
     finishPreviousFrame();
     ++frame_;
     stats_ = FrameStats{};

@@ -38,14 +38,14 @@ std::unique_ptr<DataFolderLock> claimWithFileLock(const std::filesystem::path& f
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        throw StorageError(folder.string() + ": cannot create the data folder (" +
-                           error.message() + ")");
+        throw StorageError(folder.string() + ": cannot create the data folder (" + error.message() +
+                           ")");
 #ifdef DRILL_HAS_FLOCK
     const std::filesystem::path file = folder / kDataFolderLockName;
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
-        throw StorageError(file.string() + ": cannot open the lock file (" +
-                           std::strerror(errno) + ")");
+        throw StorageError(file.string() + ": cannot open the lock file (" + std::strerror(errno) +
+                           ")");
     int result;
     do {
         result = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -57,8 +57,8 @@ std::unique_ptr<DataFolderLock> claimWithFileLock(const std::filesystem::path& f
             throw DataFolderInUse(folder.string() +
                                   ": the data folder is in use by another running game; close "
                                   "it or give this one another --data-dir");
-        throw StorageError(file.string() + ": cannot lock the data folder (" +
-                           std::strerror(why) + ")");
+        throw StorageError(file.string() + ": cannot lock the data folder (" + std::strerror(why) +
+                           ")");
     }
     return std::make_unique<FlockLock>(fd);
 #else

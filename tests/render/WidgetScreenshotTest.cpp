@@ -1,8 +1,8 @@
 // Widgets as the window draws them: rounded panels, named icons, and a plain rectangle for a
 // sprite nobody drew.
 
-#include "app/SceneBuilding.h"
 #include "engine/ui/Image.h"
+#include "framework/SceneBuilding.h"
 #include "tests/render/Screenshots.h"
 
 namespace {

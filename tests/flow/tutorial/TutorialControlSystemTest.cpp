@@ -121,8 +121,8 @@ struct RecordsCase {
 };
 
 std::string caseName(const ::testing::TestParamInfo<RecordsCase>& info) {
-    static const char* players[] = {"NoPlayerRecord", "UnreadablePlayerRecord",
-                                    "PlayerMidTutorial", "PlayerPastTutorial"};
+    static const char* players[] = {"NoPlayerRecord", "UnreadablePlayerRecord", "PlayerMidTutorial",
+                                    "PlayerPastTutorial"};
     static const char* tutorials[] = {"NoTutorialRecord", "UnreadableTutorialRecord",
                                       "TutorialRecordFinished"};
     static const char* presses[] = {"PressBeforeTheJump", "PressDuringTheJump",
@@ -139,8 +139,11 @@ protected:
         PlayerData player;
         player.isFirstLaunch = false;
         switch (GetParam().player) {
-            case PlayerRecord::Absent: break;
-            case PlayerRecord::Unreadable: store.setString("saveKey", "not a record\n"); break;
+            case PlayerRecord::Absent:
+                break;
+            case PlayerRecord::Unreadable:
+                store.setString("saveKey", "not a record\n");
+                break;
             case PlayerRecord::MidTutorial:  // quit after the first dig, before buying
                 player.tutorialDrawStepComplete = true;
                 ASSERT_TRUE(SaveExtension::Save(store, player, "saveKey", engine().log()));
@@ -152,7 +155,8 @@ protected:
                 break;
         }
         switch (GetParam().tutorial) {
-            case TutorialRecord::Absent: break;
+            case TutorialRecord::Absent:
+                break;
             case TutorialRecord::Unreadable:
                 store.setString("TutorialDataController", "{\"CompletedNodes\":");
                 break;

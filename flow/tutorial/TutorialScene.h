@@ -12,7 +12,8 @@ class Scene;
 
 namespace drill {
 
-struct SceneLayout;
+struct CameraLayout;
+struct TutorialLayout;
 struct TutorialNodeAsset;
 
 // Under the loading state, after the analytics system and before the last loading system.
@@ -20,6 +21,7 @@ void addTutorialSystems(engine::Scene& scene, engine::GameObject& loadingState,
                         const std::vector<TutorialNodeAsset>& nodes,
                         engine::PreferenceStore* store);
 // "Canvas/TutorialUI": the hint takes no clicks, so every press reaches the game.
-void buildTutorialScreen(engine::Scene& scene, const SceneLayout& layout);
+void buildTutorialScreen(engine::Scene& scene, const TutorialLayout& layout,
+                         const CameraLayout& camera);
 
 }  // namespace drill

@@ -10,7 +10,7 @@ class Scene;
 namespace drill {
 
 struct GameConfig;
-struct SceneLayout;
+struct MiningLayout;
 
 struct RewardSceneStates {
     engine::GameObject* tapToPlay = nullptr;  // the start of every dig: the reward is paid here
@@ -18,7 +18,7 @@ struct RewardSceneStates {
     engine::GameObject* templates = nullptr;  // the inactive holder of templates
 };
 
-void buildRewardScene(engine::Scene& scene, const GameConfig& config, const SceneLayout& layout,
+void buildRewardScene(engine::Scene& scene, const GameConfig& config, const MiningLayout& layout,
                       const RewardSceneStates& states);
 
 }  // namespace drill

@@ -1,10 +1,8 @@
-#include "app/MiningScene.h"
+#include "mining/MiningScene.h"
 
 #include <memory>
 #include <string>
 
-#include "app/SceneBuilding.h"
-#include "app/SceneLayout.h"
 #include "data/config/GameConfig.h"
 #include "data/records/MineableType.h"
 #include "engine/anim/ParticleEffect.h"
@@ -12,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/WorldSpaceWidget.h"
+#include "framework/SceneBuilding.h"
 #include "ground/Drill.h"
 #include "mining/BlastEffects.h"
 #include "mining/DrillExplosionSystem.h"
@@ -21,6 +20,7 @@
 #include "mining/Mineable.h"
 #include "mining/MineableSpawnSystem.h"
 #include "mining/MinedOre.h"
+#include "mining/MiningLayout.h"
 #include "mining/MiningSystem.h"
 #include "mining/looks/OreLooks.h"
 
@@ -92,10 +92,10 @@ void buildMiningTemplates(Scene& scene, GameObject& templates, GameConfig& confi
     config.MineableDestroyVfx = &vfx;
 }
 
-void buildMiningSystems(Scene& scene, const SceneLayout& layout, Drill& drill,
-                        GameObject& levelStart, GameObject& dig) {
+void buildMiningSystems(Scene& scene, const MiningLayout& layout, glm::vec3 explosionCenter,
+                        Drill& drill, GameObject& levelStart, GameObject& dig) {
     if (engine::SphereCollider* blast = drill.parts.explosionCollider) {
-        blast->setCenter(layout.drill.explosionCenter);
+        blast->setCenter(explosionCenter);
         blast->gameObject().addComponent<ExplosionCollider>();
     }
 

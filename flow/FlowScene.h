@@ -9,14 +9,14 @@ class Scene;
 
 namespace drill {
 
-struct SceneLayout;
+struct FlowLayout;
 
-// The finish line in the ground and the four screens under the canvas.
-void buildFlowScene(engine::Scene& scene, const SceneLayout& layout);
+// The finish line across the ground (groundWidth wide) and the four screens under the canvas.
+void buildFlowScene(engine::Scene& scene, const FlowLayout& layout, float groundWidth);
 
 // The tap-to-play state's systems: upgrades, then the launch.
 void addUpgradeAndLaunchSystems(engine::Scene& scene, engine::GameObject& state,
-                                const SceneLayout& layout);
+                                const FlowLayout& layout);
 // The game state's systems of the end of a dig: the finish line and the depth meter.
 void addDigEndSystems(engine::Scene& scene, engine::GameObject& state);
 // The restart, the last system of the game state: it takes the scene's objects as they are once

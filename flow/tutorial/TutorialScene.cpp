@@ -1,7 +1,8 @@
-#include "app/TutorialScene.h"
+#include "flow/tutorial/TutorialScene.h"
 
-#include "app/SceneBuilding.h"
-#include "app/SceneLayout.h"
+#include "flow/tutorial/TutorialLayout.h"
+#include "framework/CameraLayout.h"
+#include "framework/SceneBuilding.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "flow/tutorial/FingerHint.h"
@@ -24,9 +25,10 @@ void addTutorialSystems(engine::Scene& scene, GameObject& loadingState,
     scene::addSystem<TutorialControlSystem>(scene, loadingState, "TutorialControlSystem");
 }
 
-void buildTutorialScreen(engine::Scene& scene, const SceneLayout& layout) {
-    const SceneLayout::TutorialHint& h = layout.tutorialHint;
-    const float width = layout.camera.referenceWidth;
+void buildTutorialScreen(engine::Scene& scene, const TutorialLayout& layout,
+                         const CameraLayout& camera) {
+    const TutorialLayout::TutorialHint& h = layout.tutorialHint;
+    const float width = camera.camera.referenceWidth;
     GameObject& root = scene.createObject("TutorialUI", &scene::canvas(scene));
     auto& rootWidget = root.addComponent<engine::Widget>();
     rootWidget.stretch = true;

@@ -1,10 +1,10 @@
-#include "app/RewardScene.h"
+#include "mining/RewardScene.h"
 
 #include <algorithm>
 #include <string>
 
-#include "app/SceneBuilding.h"
-#include "app/SceneLayout.h"
+#include "framework/SceneBuilding.h"
+#include "mining/MiningLayout.h"
 #include "data/config/GameConfig.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -25,31 +25,18 @@ namespace {
 using engine::GameObject;
 using engine::Scene;
 
-engine::Rect rectOf(const ScreenRect& r) {
-    return {r.x, r.y, r.width, r.height};
-}
+using scene::image;
+using scene::rectOf;
 
+// A label with no text yet, in an opaque colour.
 engine::Text& label(Scene& scene, const std::string& name, GameObject& parent, engine::Rect r,
                     float fontSize, glm::vec3 color,
                     engine::TextAlign align = engine::TextAlign::Center) {
-    auto& text = scene.createObject(name, &parent).addComponent<engine::Text>(r);
-    text.fontSize = fontSize;
-    text.color = glm::vec4(color, 1.0f);
-    text.alignment = align;
-    return text;
-}
-
-engine::Image& image(Scene& scene, const std::string& name, GameObject& parent, engine::Rect r,
-                     const std::string& sprite, glm::vec4 color) {
-    auto& i = scene.createObject(name, &parent).addComponent<engine::Image>(r);
-    i.sprite = sprite;
-    i.color = color;
-    i.raycastTarget = false;
-    return i;
+    return scene::label(scene, name, parent, r, "", fontSize, scene::opaque(color), align);
 }
 
 // A row: icon on the left, the piece count beside it, the price on the right.
-OreCostPanel& buildRow(Scene& scene, GameObject& parent, int index, const SceneLayout::Tally& t) {
+OreCostPanel& buildRow(Scene& scene, GameObject& parent, int index, const MiningLayout::Tally& t) {
     const ScreenRect& s = t.sheet;
     const float width = s.width - 2 * t.rowInset;
     const engine::Rect r{s.x + t.rowInset, s.y + t.firstRowTop + index * (t.rowHeight + t.rowGap),
@@ -69,7 +56,7 @@ OreCostPanel& buildRow(Scene& scene, GameObject& parent, int index, const SceneL
     return panel;
 }
 
-void buildOreCostUI(Scene& scene, const GameConfig& config, const SceneLayout::Tally& t,
+void buildOreCostUI(Scene& scene, const GameConfig& config, const MiningLayout::Tally& t,
                     GameObject& gameState) {
     GameObject& object = scene.createObject("OreCostUI", &scene::canvas(scene));
     auto& ui = object.addComponent<OreCostUI>();
@@ -103,7 +90,7 @@ void buildOreCostUI(Scene& scene, const GameConfig& config, const SceneLayout::T
     scene::addSystem<MinedOreCountSystem>(scene, gameState, "MinedOreCountSystem");
 }
 
-RewardMoney& buildRewardLabel(Scene& scene, GameObject& templates, const SceneLayout::Money& m) {
+RewardMoney& buildRewardLabel(Scene& scene, GameObject& templates, const MiningLayout::Money& m) {
     GameObject& object = scene.createObject("RewardMoney", &templates);
     object.addComponent<engine::Widget>(rectOf(m.rewardLabel)).raycastTarget = false;
     object.getComponent<engine::Widget>()->pivot = {0.5f, 0.5f};
@@ -117,7 +104,7 @@ RewardMoney& buildRewardLabel(Scene& scene, GameObject& templates, const SceneLa
     return reward;
 }
 
-void buildMoneyUI(Scene& scene, const SceneLayout::Money& m, GameObject& templates,
+void buildMoneyUI(Scene& scene, const MiningLayout::Money& m, GameObject& templates,
                   GameObject& tapToPlay) {
     GameObject& object = scene.createObject("MoneyUI", &scene::canvas(scene));
     auto& ui = object.addComponent<MoneyUI>();
@@ -143,7 +130,7 @@ void buildMoneyUI(Scene& scene, const SceneLayout::Money& m, GameObject& templat
 
 }  // namespace
 
-void buildRewardScene(Scene& scene, const GameConfig& config, const SceneLayout& layout,
+void buildRewardScene(Scene& scene, const GameConfig& config, const MiningLayout& layout,
                       const RewardSceneStates& states) {
     buildOreCostUI(scene, config, layout.tally, *states.game);
     buildMoneyUI(scene, layout.money, *states.templates, *states.tapToPlay);

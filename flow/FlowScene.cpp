@@ -1,10 +1,8 @@
-#include "app/FlowScene.h"
+#include "flow/FlowScene.h"
 
 #include <memory>
 #include <string>
 
-#include "app/SceneBuilding.h"
-#include "app/SceneLayout.h"
 #include "data/records/UpgradeType.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Button.h"
@@ -16,12 +14,14 @@
 #include "flow/Finish.h"
 #include "flow/FinishSystem.h"
 #include "flow/FinishUI.h"
+#include "flow/FlowLayout.h"
 #include "flow/GameRestartSystem.h"
 #include "flow/TapToPlaySystem.h"
 #include "flow/TapToPlayUI.h"
 #include "flow/UpgradeButton.h"
 #include "flow/UpgradesSystem.h"
 #include "flow/UpgradesUI.h"
+#include "framework/SceneBuilding.h"
 
 namespace drill {
 
@@ -31,57 +31,18 @@ using engine::GameObject;
 using engine::Rect;
 using engine::Scene;
 
-Rect rectOf(const ScreenRect& r) {
-    return {r.x, r.y, r.width, r.height};
-}
+using scene::button;
+using scene::image;
+using scene::label;
+using scene::opaque;
+using scene::rectOf;
+using scene::screenObject;
 
-glm::vec4 opaque(glm::vec3 c) {
-    return glm::vec4(c, 1.0f);
-}
-
-// A screen object under the canvas with its content panel, the first child.
-template <class T>
-T& screenObject(Scene& scene, const char* name, GameObject*& panel) {
-    GameObject& o = scene.createObject(name, &scene::canvas(scene));
-    auto& whole = o.addComponent<engine::Widget>();
-    whole.stretch = true;
-    whole.raycastTarget = false;
-    panel = &scene.createObject("Panel", &o);
-    T& screen = o.addComponent<T>();
-    return screen;
-}
-
-engine::Image& image(GameObject& o, Rect r, const std::string& sprite, glm::vec4 color,
-                     bool takesClicks = false) {
-    auto& i = o.addComponent<engine::Image>(r);
-    i.sprite = sprite;
-    i.color = color;
-    i.raycastTarget = takesClicks;
-    return i;
-}
-
-engine::Text& label(Scene& scene, const char* name, GameObject& parent, Rect r,
-                    const std::string& text, float size, glm::vec4 color) {
-    auto& t = scene.createObject(name, &parent).addComponent<engine::Text>(r, text);
-    t.fontSize = size;
-    t.color = color;
-    return t;
-}
-
-engine::Button& button(Scene& scene, const char* name, GameObject& parent, Rect r,
-                       glm::vec4 color) {
-    GameObject& o = scene.createObject(name, &parent);
-    auto& b = o.addComponent<engine::Button>(r);
-    // Drawn by its image, which covers the same rectangle; the button stays the children's frame.
-    image(o, r, "button", color);
-    return b;
-}
-
-void buildFinishLine(Scene& scene, const SceneLayout& layout) {
+void buildFinishLine(Scene& scene, const FlowLayout& layout, float groundWidth) {
     const auto& f = layout.flow;
     GameObject& o = scene.createObject("Finish");
     o.transform().setPosition({0, f.finishLineY, 0});
-    const glm::vec3 size(layout.ground.width, f.finishLineThickness, 2.0f);
+    const glm::vec3 size(groundWidth, f.finishLineThickness, 2.0f);
     o.addComponent<engine::BoxCollider>(size).setTrigger(true);
     o.addComponent<Finish>();
     scene::meshObject(
@@ -92,7 +53,7 @@ void buildFinishLine(Scene& scene, const SceneLayout& layout) {
         .setLocalPosition({0, 0, -0.1f});
 }
 
-void buildTapToPlayUI(Scene& scene, const SceneLayout& layout) {
+void buildTapToPlayUI(Scene& scene, const FlowLayout& layout) {
     GameObject* panel = nullptr;
     auto& screen = screenObject<TapToPlayUI>(scene, "TapToPlayUI", panel);
     auto& whole = panel->addComponent<engine::Widget>();
@@ -107,7 +68,7 @@ void buildTapToPlayUI(Scene& scene, const SceneLayout& layout) {
           opaque(layout.flow.textColor));
 }
 
-void buildUpgradesUI(Scene& scene, const SceneLayout& layout) {
+void buildUpgradesUI(Scene& scene, const FlowLayout& layout) {
     const auto& f = layout.flow;
     GameObject* panel = nullptr;
     auto& screen = screenObject<UpgradesUI>(scene, "UpgradesUI", panel);
@@ -162,7 +123,7 @@ void buildUpgradesUI(Scene& scene, const SceneLayout& layout) {
     screen.tutorialFinger = &finger;
 }
 
-void buildFinishUI(Scene& scene, const SceneLayout& layout) {
+void buildFinishUI(Scene& scene, const FlowLayout& layout) {
     const auto& f = layout.flow;
     GameObject* panel = nullptr;
     auto& screen = screenObject<FinishUI>(scene, "FinishUI", panel);
@@ -178,7 +139,7 @@ void buildFinishUI(Scene& scene, const SceneLayout& layout) {
     screen.nextButton = &next;
 }
 
-void buildDepthUI(Scene& scene, const SceneLayout& layout) {
+void buildDepthUI(Scene& scene, const FlowLayout& layout) {
     const auto& f = layout.flow;
     GameObject* panel = nullptr;
     auto& screen = screenObject<DepthUI>(scene, "DepthUI", panel);
@@ -217,8 +178,8 @@ void buildDepthUI(Scene& scene, const SceneLayout& layout) {
 
 }  // namespace
 
-void buildFlowScene(Scene& scene, const SceneLayout& layout) {
-    buildFinishLine(scene, layout);
+void buildFlowScene(Scene& scene, const FlowLayout& layout, float groundWidth) {
+    buildFinishLine(scene, layout, groundWidth);
     // Canvas order is drawing order: later screens lie on top and take the click first.
     buildTapToPlayUI(scene, layout);
     buildUpgradesUI(scene, layout);
@@ -226,7 +187,7 @@ void buildFlowScene(Scene& scene, const SceneLayout& layout) {
     buildFinishUI(scene, layout);
 }
 
-void addUpgradeAndLaunchSystems(Scene& scene, GameObject& state, const SceneLayout& layout) {
+void addUpgradeAndLaunchSystems(Scene& scene, GameObject& state, const FlowLayout& layout) {
     scene::addSystem<UpgradesSystem>(scene, state, "UpgradesSystem");
     scene::addSystem<TapToPlaySystem>(scene, state, "TapToPlaySystem").firstDigPoints = {
         layout.flow.firstDigPoint};

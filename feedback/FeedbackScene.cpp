@@ -1,20 +1,59 @@
-#include "app/FeedbackScene.h"
+#include "feedback/FeedbackScene.h"
 
-#include "app/SceneBuilding.h"
-#include "app/SceneLayout.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraBrain.h"
+#include "engine/render/VirtualCamera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "feedback/AnalyticsSystem.h"
+#include "feedback/FeedbackLayout.h"
+#include "feedback/MainCamera.h"
+#include "feedback/MainVirtualCamera.h"
 #include "feedback/SettingsSystem.h"
 #include "feedback/SettingsUI.h"
 #include "feedback/SoundSystem.h"
 #include "feedback/VibrationSystem.h"
+#include "framework/CameraInstaller.h"
+#include "framework/CameraLayout.h"
+#include "framework/SceneBuilding.h"
 
 namespace drill {
 
 using engine::GameObject;
 using engine::Rect;
+
+glm::vec3 cameraStart(const CameraLayout& layout, glm::vec3 drillStart) {
+    return drillStart + glm::vec3(0, -layout.camera.belowDrill, -layout.camera.distance);
+}
+
+void buildMainCamera(engine::Scene& scene, const CameraLayout& layout, glm::vec3 drillStart,
+                     CameraInstaller& installer) {
+    const auto& view = layout.camera;
+    GameObject& cameraObject = scene.createObject("Main Camera");
+    auto& camera = cameraObject.addComponent<engine::Camera>();
+    camera.setFieldOfView(view.fieldOfView);
+    camera.setBackground(glm::vec4(view.background, 1.0f));
+    cameraObject.addComponent<MainCamera>();
+    cameraObject.addComponent<engine::CameraBrain>();
+    cameraObject.transform().setPosition(cameraStart(layout, drillStart));
+    installer.scaleFOV = true;
+    installer.cameras = {&camera};
+    installer.targetResolution = {view.referenceWidth, view.referenceHeight};
+}
+
+void buildVirtualCamera(engine::Scene& scene, const CameraLayout& layout, glm::vec3 drillStart,
+                        engine::Transform& drill) {
+    const auto& view = layout.camera;
+    GameObject& rig = scene.createObject("Virtual Camera");
+    auto& virtualCamera = rig.addComponent<engine::VirtualCamera>();
+    virtualCamera.follow = &drill;
+    virtualCamera.followOffset = {0, -view.belowDrill, -view.distance};
+    virtualCamera.followAxes = {false, true, true};  // scroll down with the drill, never sideways
+    rig.transform().setPosition(cameraStart(layout, drillStart));
+    virtualCamera.damping = view.damping;
+    rig.addComponent<MainVirtualCamera>();
+}
 
 void addFeedbackSystems(engine::Scene& scene, GameObject& loadingState,
                         engine::PreferenceStore* store) {
@@ -24,8 +63,8 @@ void addFeedbackSystems(engine::Scene& scene, GameObject& loadingState,
     scene::addSystem<SettingsSystem>(scene, loadingState, "SettingsSystem").store = store;
 }
 
-void buildSettingsScreen(engine::Scene& scene, const SceneLayout& layout) {
-    const SceneLayout::Settings& s = layout.settings;
+void buildSettingsScreen(engine::Scene& scene, const FeedbackLayout& layout) {
+    const FeedbackLayout::Settings& s = layout.settings;
     GameObject& root = scene.createObject("SettingsUI", &scene::canvas(scene));
     auto& rootWidget = root.addComponent<engine::Widget>();
     rootWidget.stretch = true;
