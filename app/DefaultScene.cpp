@@ -107,7 +107,8 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     addDigEndSystems(scene, gameState);
 
     // Ore: spawned when a level starts, mined during the dig; the lifetime and the explosion.
-    buildMiningSystems(scene, layout, layout.drill.explosionCenter, drill, tapToPlay, gameState);
+    buildMiningSystems(scene, layout, layout.drill.explosionCenter, layout.ground.color, drill,
+                       tapToPlay, gameState);
     // The end of a dig: the ore tally, the money screen and the reward animation.
     buildRewardScene(scene, config, layout, {&tapToPlay, &gameState, &templates});
 

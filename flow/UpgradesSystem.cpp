@@ -92,8 +92,10 @@ void UpgradesSystem::Upgrade(UpgradeType type) {
             Bootstrap::Instance()->SaveGame();
         } else {
             engine().log().warning("Not enough money for upgrade!");
-            // Nothing was paid, so nothing is bought.
+            // Nothing was paid, so nothing is bought, and nothing may say otherwise: no effect,
+            // no analytics event, no vibration, no tutorial step completed.
             player->upgradeData = before;
+            return;
         }
     }
 

@@ -93,7 +93,8 @@ void buildMiningTemplates(Scene& scene, GameObject& templates, GameConfig& confi
 }
 
 void buildMiningSystems(Scene& scene, const MiningLayout& layout, glm::vec3 explosionCenter,
-                        Drill& drill, GameObject& levelStart, GameObject& dig) {
+                        glm::vec3 groundColor, Drill& drill, GameObject& levelStart,
+                        GameObject& dig) {
     if (engine::SphereCollider* blast = drill.parts.explosionCollider) {
         blast->setCenter(explosionCenter);
         blast->gameObject().addComponent<ExplosionCollider>();
@@ -137,7 +138,7 @@ void buildMiningSystems(Scene& scene, const MiningLayout& layout, glm::vec3 expl
     lifetime.drillLifeTimer = &timer;
     lifetime.drillLifeTimerOffset = look.offset;
     addSystem<DrillExplosionSystem>(scene, dig, "DrillExplosionSystem").blastEffects =
-        &BlastEffects::build(scene, scene.createObject("Blast"), layout.ground.color);
+        &BlastEffects::build(scene, scene.createObject("Blast"), groundColor);
 }
 
 }  // namespace drill

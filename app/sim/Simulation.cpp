@@ -16,6 +16,7 @@
 #include "app/sim/Pacing.h"
 #include "app/sim/ProgressLine.h"
 #include "app/sim/SimulationJobs.h"
+#include "app/sim/StopSignal.h"
 #include "app/sim/Summary.h"
 #include "app/sim/SystemInfo.h"
 #include "engine/core/Engine.h"
@@ -88,6 +89,7 @@ private:
 
 int runSimulation(const AppOptions& options, const std::string& programPath) {
     const SimulationOptions& sim = *options.simulate;
+    catchStopSignals();
     if (sim.jobs > 1) return runSimulationJobs(options, programPath);
 
     const fs::path out = sim.outDir;
@@ -133,12 +135,19 @@ int runSimulation(const AppOptions& options, const std::string& programPath) {
     session.start();
     progress.update(0);
     long long frames = 0;
-    while (!bot.finished()) {
+    while (!bot.finished() && !stopSignal()) {
         bot.beforeFrame();
         e.runFrame(e.clock().frameStep());
         ++frames;
     }
     progress.finish();
+    if (const int signal = stopSignal()) {
+        // The record folder goes with this scope; what was written so far stays in --out.
+        e.quit();
+        std::fprintf(stderr, "drill: the simulation was stopped (signal %d) after %d digs\n",
+                     signal, bot.digsDone());
+        return 128 + signal;
+    }
     e.log().info(fmt::format("Bot: {} digs in {} frames", bot.digsDone(), frames));
     e.quit();
     const double wallSeconds = std::chrono::duration<double>(Clock::now() - started).count();

@@ -265,8 +265,8 @@ void Renderer::draw() {
     glBindVertexArray(0);
     glUseProgram(0);
     if (waitForPreviousFrame_) previousFrame_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    // glGetError waits for the GPU (in a browser, a round trip to its GPU process): a release
-    // build asks only in the first frames, where a broken look or buffer shows at once.
+        // glGetError waits for the GPU (in a browser, a round trip to its GPU process): a release
+        // build asks only in the first frames, where a broken look or buffer shows at once.
 #ifdef NDEBUG
     constexpr std::uint64_t kCheckedFrames = 3;
 #else

@@ -66,12 +66,13 @@ public:
     void setPixelSize(ScreenSize pixels) { pixels_ = pixels; }
     ScreenSize pixelSize() const;
 
-    // The framebuffer frames are drawn into (0: the window's own); the platform's
-    // multisampled target, resolved after the frame.
-    void setTargetFramebuffer(unsigned framebuffer) { target_ = framebuffer; }
     // Off: frames run without being drawn (a screenshot of a late frame draws only that one).
     // What changed meanwhile, the ground's marks included, is sent with the next drawn frame.
     void setDrawing(bool drawing) { drawing_ = drawing; }
+
+    // The framebuffer frames are drawn into (0: the window's own); the platform's
+    // multisampled target, resolved after the frame.
+    void setTargetFramebuffer(unsigned framebuffer) { target_ = framebuffer; }
 
     void setCamera(Camera* camera) { camera_ = camera; }
     // The camera the next frame is drawn from (null: none, the frame shows a plain colour).

@@ -24,26 +24,6 @@ GridCells GridCells::of(const Mesh& mesh) {
     return cells;
 }
 
-bool GridCells::range(glm::vec2 lo, glm::vec2 hi, float slack, int& c0, int& c1, int& r0,
-                      int& r1) const {
-    const float u0 = (lo.x - origin.x) * inverseCell.x - slack;
-    const float u1 = (hi.x - origin.x) * inverseCell.x + slack;
-    const float v0 = (lo.y - origin.y) * inverseCell.y - slack;
-    const float v1 = (hi.y - origin.y) * inverseCell.y + slack;
-    // Written so that a NaN misses.
-    if (!(u1 >= 0.0f && u0 <= static_cast<float>(columns) && v1 >= 0.0f &&
-          v0 <= static_cast<float>(rows)))
-        return false;
-    const auto clampTo = [](float q, int n) {
-        return static_cast<int>(std::clamp(std::floor(q), 0.0f, static_cast<float>(n - 1)));
-    };
-    c0 = clampTo(u0, columns);
-    c1 = clampTo(u1, columns);
-    r0 = clampTo(v0, rows);
-    r1 = clampTo(v1, rows);
-    return true;
-}
-
 GroundShape::GroundShape(const Mesh& mesh, const TriangleGrid& grid)
     : mesh_(mesh), grid_(grid), cells_(GridCells::of(mesh)) {
     // A concave type that no Bullet code takes for a shape class of its own (the custom

@@ -4,6 +4,7 @@
 // (the mesh's own grid layout when it has one, else its TriangleGrid), so the ground needs no
 // tree of its own and nothing is built when a body first comes near it.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -26,8 +27,23 @@ struct GridCells {
     static GridCells of(const Mesh& mesh);
     bool empty() const { return columns == 0; }
     // The cells a box in the mesh's xy plane may touch, each side widened by `slack` of a
-    // cell; false when it misses them all.
-    bool range(glm::vec2 lo, glm::vec2 hi, float slack, int& c0, int& c1, int& r0, int& r1) const;
+    // cell; false when it misses them all. Inline: every ground ray along z asks it.
+    bool range(glm::vec2 lo, glm::vec2 hi, float slack, int& c0, int& c1, int& r0, int& r1) const {
+        const float u0 = (lo.x - origin.x) * inverseCell.x - slack;
+        const float u1 = (hi.x - origin.x) * inverseCell.x + slack;
+        const float v0 = (lo.y - origin.y) * inverseCell.y - slack;
+        const float v1 = (hi.y - origin.y) * inverseCell.y + slack;
+        // Written so that a NaN misses.
+        if (!(u1 >= 0.0f && u0 <= static_cast<float>(columns) && v1 >= 0.0f &&
+              v0 <= static_cast<float>(rows)))
+            return false;
+        // In range now, so the conversions cannot overflow.
+        c0 = u0 > 0.0f ? std::min(static_cast<int>(u0), columns - 1) : 0;
+        c1 = std::min(static_cast<int>(u1), columns - 1);
+        r0 = v0 > 0.0f ? std::min(static_cast<int>(v0), rows - 1) : 0;
+        r1 = std::min(static_cast<int>(v1), rows - 1);
+        return true;
+    }
 };
 
 class GroundShape : public btConcaveShape {

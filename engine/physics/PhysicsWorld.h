@@ -135,6 +135,7 @@ public:
         std::shared_ptr<Mesh> mesh;  // keeps the vertex arrays Bullet reads alive
         std::uint64_t meshVersion = 0;
         glm::vec3 builtScale{0.0f};
+        bool unitScale = false;  // builtScale is one: rays need not divide by it
         const MeshCollider* meshCollider = nullptr;
         bool shapeDirty = true;
         bool reportedBadMesh = false;

@@ -141,7 +141,7 @@ std::optional<RaycastHit> PhysicsWorld::castRay(glm::vec3 origin, glm::vec3 dire
             continue;
         }
         btVector3 fromLocal = g->toLocal * from, toLocal = g->toLocal * to;
-        if (!sameScale(g->builtScale, glm::vec3(1.0f))) {
+        if (!g->unitScale) {
             fromLocal = fromLocal / toBt(g->builtScale);
             toLocal = toLocal / toBt(g->builtScale);
         }

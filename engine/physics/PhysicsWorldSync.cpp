@@ -185,6 +185,7 @@ bool PhysicsWorld::buildShape(ColliderEntry& e, glm::vec3 scale) {
     e.primitive.reset();
     e.scaledBvh.reset();
     e.builtScale = scale;
+    e.unitScale = sameScale(scale, glm::vec3(1.0f));
     e.shapeDirty = false;
     const glm::vec3 s = glm::abs(scale);
     const Collider& c = *e.collider;

@@ -68,8 +68,10 @@ public:
     // nullopt if a window with an OpenGL context can be opened, else a one-line reason. With
     // no display SDL would fall back to its invisible offscreen driver: that counts as a
     // problem unless SDL_VIDEODRIVER=offscreen asks for it (screenshots on a server). The
-    // browser answers from the page, without a probe context of its own.
-    static std::optional<std::string> displayProblem();
+    // browser answers from the page, without a probe context of its own. Without probeContext
+    // only the display is checked and no context is made (the game's start-up: a context that
+    // cannot be made is then reported by open(), and the start does not pay for two).
+    static std::optional<std::string> displayProblem(bool probeContext = true);
 
     // Opens the window and its context and starts the renderer; null if either could not be
     // made (the reason in `error` and in the engine's log).

@@ -133,7 +133,11 @@ TEST_F(Upgrades, ARefusedPaymentBuysNothing) {
     EXPECT_EQ(shownModels(), (std::vector<bool>{true, false, false, false}));
     EXPECT_EQ(saves, 0);
     EXPECT_EQ(price(UpgradeType::Mining), "25");
-    EXPECT_EQ(upgrades, (decltype(upgrades){{UpgradeType::Mining, -1}}));
+    // Nothing reports a purchase that did not happen: analytics, the tutorial's upgrade step,
+    // the vibration and the effect all stay quiet.
+    EXPECT_TRUE(upgrades.empty());
+    EXPECT_EQ(vibrations, 0);
+    EXPECT_FALSE(game().drill->UpgradeEffects()[1]->isPlaying());
 }
 
 TEST_F(Upgrades, BuyingThroughTheScreenStopsWhereTheMoneyEnds) {

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <thread>
 
 #include "app/sim/DigRecord.h"
 #include "app/sim/Simulation.h"
@@ -142,4 +147,41 @@ TEST_F(Simulation, JobsPlayOneSeedAProcessAndDrawTheirSpread) {
     EXPECT_TRUE(fs::exists(out / "jobs" / "spread.png"));
     EXPECT_TRUE(fs::exists(out / "jobs" / "spread.svg"));
     EXPECT_NE(readAll(out / "jobs" / "summary.txt").find("seed 6: 2 digs"), std::string::npos);
+}
+
+TEST_F(Simulation, ASignalStopsEverySeedAndLeavesNoTemporaryFolder) {
+    const fs::path tmp = out / "tmp";  // the record folders of the seeds' games go here
+    fs::create_directories(tmp);
+    const fs::path pidFile = out / "pid";
+    const std::string start = "TMPDIR='" + tmp.string() + "' '" + std::string(DRILL_EXECUTABLE) +
+                              "' --simulate 100000 --jobs 3 --assets '" + DRILL_SOURCE_DIR +
+                              "/assets' --out '" + (out / "stopped").string() +
+                              "' > /dev/null 2>&1 & echo \\$! > '" + pidFile.string() + "'";
+    ASSERT_EQ(std::system(("bash -c \"" + start + "\"").c_str()), 0);
+    std::ifstream in(pidFile);
+    pid_t parent = 0;
+    in >> parent;
+    ASSERT_GT(parent, 0);
+    // Until every seed plays (its record folder exists).
+    for (int i = 0; i < 300; ++i) {
+        std::size_t folders = 0;
+        for (const auto& entry : fs::directory_iterator(tmp)) folders += entry.is_directory();
+        if (folders == 3) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(parent, SIGTERM);
+    // The shell's child: wait by polling, it is not ours.
+    for (int i = 0; i < 400 && ::kill(parent, 0) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NE(::kill(parent, 0), 0) << "the simulation did not stop";
+    EXPECT_TRUE(fs::is_empty(tmp)) << "a seed's record folder was left behind";
+    std::vector<std::uintmax_t> sizes;
+    for (int seed : {1, 2, 3})
+        sizes.push_back(
+            fs::file_size(out / "stopped" / ("seed-" + std::to_string(seed)) / "timing.csv"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (int seed : {1, 2, 3})
+        EXPECT_EQ(fs::file_size(out / "stopped" / ("seed-" + std::to_string(seed)) / "timing.csv"),
+                  sizes[static_cast<std::size_t>(seed - 1)])
+            << "seed " << seed << " still plays";
 }

@@ -86,12 +86,12 @@ TEST(GameConfigLoader, ABrokenFieldIsNamedWithWhatWasExpected) {
     };
     const Case cases[] = {
         {[](auto& j) { j["mineables"][3]["Reward"] = "7"; },
-         "mineables[3].Reward: expected a number >= 0, got the text \"7\""},
+         "mineables[3].Reward: expected a number >= 0, got the text '7'"},
         {[](auto& j) { j["mineables"][0]["Health"] = 0; },
          "mineables[0].Health: expected a number > 0, got 0"},
         {[](auto& j) { j["mineables"][6]["Type"] = "Uranium"; },
          "mineables[6].Type: expected one of \"Coal\", \"Copper\", \"Steel\", \"Gold\", "
-         "\"Emerald\", \"Ruby\", \"Diamond\", got the text \"Uranium\""},
+         "\"Emerald\", \"Ruby\", \"Diamond\", got the text 'Uranium'"},
         {[](auto& j) {
              j["mineables"][1]["Color"] = {1, 2, 0};
          },
@@ -195,7 +195,8 @@ TEST(GameConfigLoader, AMissingFileIsNamed) {
         drill::loadGameConfig("no/such/game_config.json");
         FAIL();
     } catch (const drill::ConfigError& e) {
-        EXPECT_STREQ(e.what(), "no/such/game_config.json: cannot open the file");
+        EXPECT_STREQ(e.what(),
+                     "no/such/game_config.json: cannot open the file (No such file or directory)");
     }
 }
 

@@ -202,6 +202,53 @@ TEST(GroundRay, BodiesMeetEveryKindOfGroundWithoutBuildingItsTree) {
     }
 }
 
+// The sphere trigger against a flat grid is answered from its rectangle; against the same grid
+// without its layout Bullet tests the triangles. Both say the same at the rectangle's faces,
+// edges and corners, just inside and just outside reach.
+TEST(GroundRay, ASphereTriggerMeetsAFlatGridAsBulletMeetsItsTriangles) {
+    auto flat = std::make_shared<Mesh>(Mesh::grid("flat", glm::vec3(0.0f), {8.0f, 8.0f}, 16, 16));
+    auto edited = std::make_shared<Mesh>(*flat);
+    edited->setVertices(edited->vertices());
+    const float r = 0.5f;
+    const glm::vec3 places[] = {
+        {4.0f, 4.0f, 1.0f - r + 0.02f},
+        {4.0f, 4.0f, 1.0f - r - 0.02f},
+        {4.0f, 4.0f, 1.0f + r - 0.02f},
+        {4.0f, 4.0f, 1.0f + r + 0.02f},
+        {8.0f + r - 0.02f, 4.0f, 1.0f},
+        {8.0f + r + 0.02f, 4.0f, 1.0f},
+        {-0.3f, -0.3f, 1.0f},
+        {-0.4f, -0.4f, 1.0f},
+        {8.2f, 8.2f, 1.25f},
+        {8.3f, 8.3f, 1.3f},
+    };
+    int enters = 0, misses = 0;
+    for (const glm::vec3& at : places) {
+        SCOPED_TRACE(testing::Message()
+                     << "sphere at (" << at.x << ", " << at.y << ", " << at.z << ")");
+        bool entered[2] = {false, false};
+        for (int k = 0; k < 2; ++k) {
+            World w;
+            addGround(w, "Ground", k == 0 ? flat : edited, {0.0f, 0.0f, 1.0f});
+            GameObject& body = w.scene().createObject("Body");
+            body.transform().setPosition({20.0f, 20.0f, 20.0f});
+            body.addComponent<Rigidbody>().setKinematic(true);
+            GameObject& blast = w.scene().createObject("Blast", &body);
+            blast.addComponent<SphereCollider>(r).setTrigger(true);
+            blast.addComponent<Recorder>(w.events);
+            w.physics.physicsStep(0.02f);
+            body.transform().setPosition(at);
+            w.physics.physicsStep(0.02f);
+            entered[k] = std::find(w.events.begin(), w.events.end(), "Blast enters Ground") !=
+                         w.events.end();
+        }
+        EXPECT_EQ(entered[0], entered[1]);
+        (entered[0] ? enters : misses)++;
+    }
+    EXPECT_EQ(enters, 5);
+    EXPECT_EQ(misses, 5);
+}
+
 // What the world learns only from the scene's list of moved transforms: a grandparent's move,
 // a new layer, a new parent.
 TEST(GroundRay, RaysSeeChangesMadeAboveTheColliderAndToItsLayer) {
