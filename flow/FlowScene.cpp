@@ -98,7 +98,15 @@ void buildUpgradesUI(Scene& scene, const FlowLayout& layout) {
         GameObject& icon = scene.createObject("Icon", &o);
         image(icon, {w * 0.3f, h * 0.2f, w * 0.4f, w * 0.4f}, k.icon, glm::vec4(1.0f));
         engine::Text& value =
-            label(scene, "Value", o, {0, h * 0.2f + w * 0.42f, w, h * 0.14f}, "", 44.0f, text);
+            label(scene, "Value", o, {0, h * 0.2f + w * 0.42f, w, h * 0.14f}, "", 36.0f, text);
+        // The level owned in the top corner, and under the icon, for a moment after a refused
+        // press, the money missing.
+        engine::Text& level = label(scene, "Level", o, {w * 0.64f, h * 0.03f, w * 0.32f, h * 0.1f},
+                                    "", 30.0f, opaque(f.disabledMoneyColor));
+        level.alignment = engine::TextAlign::Right;
+        engine::Text& missing = label(scene, "Missing", o, {0, h * 0.6f, w, h * 0.12f}, "", 34.0f,
+                                      glm::vec4(1.0f, 0.45f, 0.35f, 1.0f));
+        missing.gameObject().setActive(false);
         GameObject& money = scene.createObject("MoneyIcon", &o);
         engine::Image& moneyIcon =
             image(money, {w * 0.1f, h * 0.8f, h * 0.14f, h * 0.14f}, "money", glm::vec4(1.0f));
@@ -113,6 +121,8 @@ void buildUpgradesUI(Scene& scene, const FlowLayout& layout) {
         upgrade.parts.disabledMoneySprite = {"money", opaque(f.disabledMoneyColor)};
         upgrade.parts.moneyIcon = &moneyIcon;
         upgrade.parts.priceText = &price;
+        upgrade.parts.levelText = &level;
+        upgrade.parts.missingText = &missing;
         screen.upgradeButtons[k.type] = &upgrade;
         screen.upgradeTexts[k.type] = &value;
     }

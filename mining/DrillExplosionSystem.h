@@ -4,19 +4,19 @@
 // hands it to mining, the destroy effect plays, the camera shakes and the phone vibrates. The
 // blast's look (flash, debris, crater) plays with it and is cleared by the restart.
 
+#include "data/records/DrillStats.h"
 #include "engine/core/Handle.h"
 #include "framework/GameSystem.h"
 
 namespace drill {
 
 class BlastEffects;
-struct DrillStats;
 
 class DrillExplosionSystem : public GameSystem {
 public:
     // The grid step of the ground blast and the world length of one unit of the drill's
     // explosion radius.
-    static constexpr float offset = 0.2f;
+    static constexpr float offset = DrillStats::kExplosionStep;
     static constexpr float kRayLength = 30.0f;
 
     // Set by the scene builder; none: the blast shows only the destroy effect.
