@@ -6,10 +6,19 @@
 #include "flow/FinishUI.h"
 #include "framework/GameSystemWithScreen.h"
 
+namespace engine {
+class ParticleEffect;
+}  // namespace engine
+
 namespace drill {
 
 class FinishSystem : public GameSystemWithScreen<FinishUI> {
 public:
+    // Set by the scene builder: the burst that celebrates the finish, played at the drill.
+    engine::ParticleEffect* celebration = nullptr;
+    // The celebration plays this long before the finish screen opens.
+    static constexpr float kCelebrationSeconds = 0.9f;
+
     void OnInit() override;
 
     void OnFinishReached();
@@ -18,6 +27,8 @@ public:
     void onDestroy() override;
 
 private:
+    engine::Routine Co_Celebrate();
+
     engine::ListenerId nextListener_ = 0;
 };
 

@@ -339,6 +339,16 @@ void addGameIcons(engine::SpriteSheet& sheet, int size,
         {"finger", finger},
         {"cross", cross},
         {"settings", settings},
+        {"ring",
+         [](IconCanvas& c) {
+             // A bright band with a soft dark edge, so it reads on earth and on sky.
+             c.stroke(
+                 [](vec2 p) {
+                     return circle(p, {0, 0}, 0.8f);
+                 },
+                 0.22f, {0.1f, 0.06f, 0.02f, 0.6f});
+             c.stroke([](vec2 p) { return circle(p, {0, 0}, 0.8f); }, 0.13f, {1, 1, 1, 1});
+         }},
         {"haptic_on",
          [](IconCanvas& c) {
              phone(c, true);
