@@ -11,11 +11,10 @@
 namespace drill {
 
 void SettingsSystem::OnInit() {
-    subscribedTo_ = screen;
-    settingsListener_ = screen->OnSettingsButtonClick.add([this] { ToggleSettings(); });
-    hapticListener_ = screen->OnHapticButtonClick.add([this] { ToggleHaptic(); });
+    keep(screen->OnSettingsButtonClick.add([this] { ToggleSettings(); }));
+    keep(screen->OnHapticButtonClick.add([this] { ToggleHaptic(); }));
     screen->ToggleHaptic(player->hapticEnabled);
-    soundListener_ = screen->OnSoundButtonClick.add([this] { ToggleSound(); });
+    keep(screen->OnSoundButtonClick.add([this] { ToggleSound(); }));
     if (store) {
         try {
             if (auto stored = store->getString(kSoundKey)) soundEnabled_ = *stored != "0";
@@ -54,17 +53,6 @@ void SettingsSystem::ToggleHaptic() {
     player->hapticEnabled = !player->hapticEnabled;
     screen->ToggleHaptic(player->hapticEnabled);
     Bootstrap::Instance()->SaveGame();
-}
-
-void SettingsSystem::onDestroy() {
-    // The screen may go first when the scene is unloaded; it is then no longer registered.
-    if (subscribedTo_ && subscribedTo_->alive()) {
-        subscribedTo_->OnSettingsButtonClick.remove(settingsListener_);
-        subscribedTo_->OnHapticButtonClick.remove(hapticListener_);
-        subscribedTo_->OnSoundButtonClick.remove(soundListener_);
-    }
-    subscribedTo_ = nullptr;
-    GameSystem::onDestroy();
 }
 
 }  // namespace drill

@@ -19,7 +19,6 @@ public:
     void ToggleSettings();
     void ToggleHaptic();
     void ToggleSound();
-    void onDestroy() override;
 
     // The preference key of the sound setting: "1" on, "0" off; on when absent.
     static constexpr const char* kSoundKey = "soundEnabled";
@@ -28,12 +27,9 @@ public:
     bool SoundEnabled() const { return soundEnabled_; }
 
 private:
-    SettingsUI* subscribedTo_ = nullptr;
-    engine::ListenerId settingsListener_ = 0;
-    engine::ListenerId hapticListener_ = 0;
-    engine::ListenerId soundListener_ = 0;
-    bool soundEnabled_ = true;
     void ApplySound();
+
+    bool soundEnabled_ = true;
 };
 
 }  // namespace drill

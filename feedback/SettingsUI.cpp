@@ -7,12 +7,13 @@
 namespace drill {
 
 void SettingsUI::Subscribe() {
-    if (settingsButton) settingsButton->onClick.add([this] { SendSettingsButtonClickEvent(); });
-    if (hapticButton) hapticButton->onClick.add([this] { SendHapticButtonClickEvent(); });
+    if (settingsButton)
+        keep(settingsButton->onClick.add([this] { SendSettingsButtonClickEvent(); }));
+    if (hapticButton) keep(hapticButton->onClick.add([this] { SendHapticButtonClickEvent(); }));
     if (soundButton)
-        soundButton->onClick.add([this] {
+        keep(soundButton->onClick.add([this] {
             if (OnSoundButtonClick.hasListeners()) OnSoundButtonClick.raise();
-        });
+        }));
 }
 
 void SettingsUI::SendSettingsButtonClickEvent() {

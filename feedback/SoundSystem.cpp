@@ -31,21 +31,15 @@ void SoundSystem::OnInit() {
     bus.get<OreCostPanelSignal>().addListener(this, &SoundSystem::OnOrePanel);
     bus.get<UpgradeRefusedSignal>().addListener(this, &SoundSystem::OnUpgradeRefused);
     lastMoney_ = player->wallet.CurrentMoney();
-    moneyListener_ = player->wallet.OnMoneyChange.add([this] { OnMoneyChange(); });
-    if (auto* ui = engine().findService<engine::UI>()) {
-        ui_ = ui;
-        pressListener_ = ui->onPress.add(
-            [this](const engine::Button& button, bool clicked) { OnButtonPress(button, clicked); });
-    }
+    keep(player->wallet.OnMoneyChange.add([this] { OnMoneyChange(); }));
+    if (auto* ui = engine().findService<engine::UI>())
+        keep(ui->onPress.add(
+            [this](const engine::Button& button, bool clicked) { OnButtonPress(button, clicked); }));
     startRoutine(Co_FollowDig());
 }
 
 void SoundSystem::onDestroy() {
-    if (moneyListener_ && player) player->wallet.OnMoneyChange.remove(moneyListener_);
-    if (ui_ && pressListener_) ui_->onPress.remove(pressListener_);
     if (mixer_) mixer_->stop(drillVoice_);
-    moneyListener_ = pressListener_ = 0;
-    ui_ = nullptr;
     GameSystem::onDestroy();
 }
 

@@ -16,7 +16,6 @@
 
 namespace engine {
 class Button;
-class UI;
 }  // namespace engine
 
 namespace drill {
@@ -55,10 +54,6 @@ private:
     float lastMoney_ = 0.0f;
     bool finishPlayed_ = false;
     engine::RoutineHandle tallyCounter_;
-
-    engine::UI* ui_ = nullptr;
-    engine::ListenerId pressListener_ = 0;
-    engine::ListenerId moneyListener_ = 0;
 };
 
 }  // namespace drill

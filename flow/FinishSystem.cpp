@@ -15,13 +15,7 @@ namespace drill {
 void FinishSystem::OnInit() {
     engine::SignalBus::of(engine()).get<FinishReachedSignal>().addListener(
         this, &FinishSystem::OnFinishReached);
-    nextListener_ = screen->NextButtonClicked.add([this] { OpenOreCostCountScreen(); });
-}
-
-void FinishSystem::onDestroy() {
-    GameSystem::onDestroy();
-    if (screen && nextListener_) screen->NextButtonClicked.remove(nextListener_);
-    nextListener_ = 0;
+    keep(screen->NextButtonClicked.add([this] { OpenOreCostCountScreen(); }));
 }
 
 void FinishSystem::OnFinishReached() {

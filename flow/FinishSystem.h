@@ -24,12 +24,8 @@ public:
     void OnFinishReached();
     void OpenOreCostCountScreen();
 
-    void onDestroy() override;
-
 private:
     engine::Routine Co_Celebrate();
-
-    engine::ListenerId nextListener_ = 0;
 };
 
 }  // namespace drill

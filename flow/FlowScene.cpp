@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "data/records/UpgradeType.h"
+#include "data/config/UpgradeKinds.h"
 #include "engine/anim/ParticleEffect.h"
 #include "engine/geometry/Mesh.h"
 #include "engine/physics/Physics.h"
@@ -110,28 +110,20 @@ void buildUpgradesUI(Scene& scene, const FlowLayout& layout) {
     image(*panel, rectOf(f.upgradesPanel), "panel", glm::vec4(f.panelColor, 0.92f), true);
 
     const float gap = f.upgradeButtonGap;
-    const float w = (f.upgradesPanel.width - 4 * gap) / 3;
+    const float count = static_cast<float>(kUpgradeCount);
+    const float w = (f.upgradesPanel.width - (count + 1) * gap) / count;
     const float h = f.upgradesPanel.height - 2 * gap;
     const glm::vec4 text = opaque(f.textColor);
-    struct Kind {
-        UpgradeType type;
-        const char* name;
-        const char* icon;
-        const char* title;
-    };
-    const Kind kinds[] = {
-        {UpgradeType::Lifetime, "Lifetime", "upgrade_lifetime", "TIME"},
-        {UpgradeType::Mining, "Mining", "upgrade_mining", "POWER"},
-        {UpgradeType::ExplosionRadius, "ExplosionRadius", "upgrade_explosion_radius", "BLAST"},
-    };
-    for (int i = 0; i < 3; ++i) {
-        const Kind& k = kinds[i];
+    for (std::size_t i = 0; i < kUpgradeCount; ++i) {
+        const UpgradeKind& k = kUpgradeKinds[i];
+        const std::string name(k.name);
         engine::Button& b =
-            button(scene, k.name, *panel, {gap + i * (w + gap), gap, w, h}, opaque(f.buttonColor));
+            button(scene, name.c_str(), *panel,
+                   {gap + static_cast<float>(i) * (w + gap), gap, w, h}, opaque(f.buttonColor));
         GameObject& o = b.gameObject();
-        label(scene, "Title", o, {0, h * 0.04f, w, h * 0.14f}, k.title, 40.0f, text);
+        label(scene, "Title", o, {0, h * 0.04f, w, h * 0.14f}, std::string(k.title), 40.0f, text);
         GameObject& icon = scene.createObject("Icon", &o);
-        image(icon, {w * 0.3f, h * 0.2f, w * 0.4f, w * 0.4f}, k.icon, glm::vec4(1.0f));
+        image(icon, {w * 0.3f, h * 0.2f, w * 0.4f, w * 0.4f}, std::string(k.icon), glm::vec4(1.0f));
         engine::Text& value =
             label(scene, "Value", o, {0, h * 0.2f + w * 0.42f, w, h * 0.14f}, "", 36.0f, text);
         // The level owned in the top corner, and under the icon, for a moment after a refused

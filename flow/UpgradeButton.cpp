@@ -17,8 +17,8 @@ namespace drill {
 
 void UpgradeButton::awake() {
     if (attached_ || !parts.button) return;
-    parts.button->onClick.add([this] { SendClickEvent(); });
-    parts.button->onRefused.add([this] { OnRefused.raise(parts.type); });
+    keep(parts.button->onClick.add([this] { SendClickEvent(); }));
+    keep(parts.button->onRefused.add([this] { OnRefused.raise(parts.type); }));
     attached_ = true;
 }
 

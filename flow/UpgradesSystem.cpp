@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "data/config/GameConfig.h"
+#include "data/config/UpgradeKinds.h"
 #include "data/records/GameData.h"
 #include "data/records/PlayerData.h"
 #include "data/signals/ProjectSignals.h"
@@ -20,21 +21,10 @@
 namespace drill {
 
 void UpgradesSystem::OnInit() {
-    clickListener_ = screen->OnUpgradeButtonClick.add([this](UpgradeType t) { Upgrade(t); });
-    refusedListener_ = screen->OnUpgradeRefused.add([this](UpgradeType t) { OnUpgradeRefused(t); });
-    moneyListener_ = player->wallet.OnMoneyChange.add([this] { UpdateScreen(); });
-    game->upgrades[UpgradeType::Lifetime] = config->lifetimeUpgrades;
-    game->upgrades[UpgradeType::Mining] = config->miningUpgrades;
-    game->upgrades[UpgradeType::ExplosionRadius] = config->explosionRadiusUpgrades;
-}
-
-void UpgradesSystem::onDestroy() {
-    GameSystem::onDestroy();
-    // The screen and the player record are freed with the scene at the earliest, after this.
-    if (screen && clickListener_) screen->OnUpgradeButtonClick.remove(clickListener_);
-    if (screen && refusedListener_) screen->OnUpgradeRefused.remove(refusedListener_);
-    if (player && moneyListener_) player->wallet.OnMoneyChange.remove(moneyListener_);
-    clickListener_ = moneyListener_ = refusedListener_ = 0;
+    keep(screen->OnUpgradeButtonClick.add([this](UpgradeType t) { Upgrade(t); }));
+    keep(screen->OnUpgradeRefused.add([this](UpgradeType t) { OnUpgradeRefused(t); }));
+    keep(player->wallet.OnMoneyChange.add([this] { UpdateScreen(); }));
+    for (const UpgradeKind& kind : kUpgradeKinds) game->upgrades[kind.type] = config->*kind.table;
 }
 
 void UpgradesSystem::OnStateEnter() {
@@ -149,25 +139,14 @@ void UpgradesSystem::Upgrade(UpgradeType type) {
 void UpgradesSystem::UpdateDrillStats() {
     if (!player->drillStats) return;
     DrillStats& stats = *player->drillStats;
-    for (UpgradeType type : kUpgradeTypes) {
-        const std::int32_t level = LevelOf(type);
-        auto table = game->upgrades.find(type);
+    for (const UpgradeKind& kind : kUpgradeKinds) {
+        const std::int32_t level = LevelOf(kind.type);
+        auto table = game->upgrades.find(kind.type);
         if (level < 0 || table == game->upgrades.end() || table->second.empty()) continue;
         // A stored level beyond a table that has since grown shorter owns its last entry.
         const std::size_t index =
             std::min(static_cast<std::size_t>(level), table->second.size() - 1);
-        const float value = table->second[index].value;
-        switch (type) {
-            case UpgradeType::Lifetime:
-                stats.lifetime = value;
-                break;
-            case UpgradeType::Mining:
-                stats.damage = value;
-                break;
-            case UpgradeType::ExplosionRadius:
-                stats.explosionRadius = value;
-                break;
-        }
+        stats.*kind.stat = table->second[index].value;
     }
 }
 

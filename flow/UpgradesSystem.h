@@ -25,8 +25,6 @@ public:
     void UpdateScreen();
     void DisableTutorialFinger(UpgradeType type, std::int32_t level);
 
-    void onDestroy() override;
-
 private:
     void LoadUpgrades();
     void UpdateDrillStats();
@@ -36,10 +34,6 @@ private:
     void OnUpgradeRefused(UpgradeType type);
     // The owned level of a kind; -1 when the record holds none (or less than -1).
     std::int32_t LevelOf(UpgradeType type) const;
-
-    engine::ListenerId clickListener_ = 0;
-    engine::ListenerId refusedListener_ = 0;
-    engine::ListenerId moneyListener_ = 0;
 };
 
 }  // namespace drill

@@ -9,8 +9,8 @@ namespace drill {
 void UpgradesUI::Subscribe() {
     for (auto& [type, button] : upgradeButtons)
         if (button) {
-            button->OnClick.add([this](UpgradeType t) { InvokeUpgradeButtonClick(t); });
-            button->OnRefused.add([this](UpgradeType t) { OnUpgradeRefused.raise(t); });
+            keep(button->OnClick.add([this](UpgradeType t) { InvokeUpgradeButtonClick(t); }));
+            keep(button->OnRefused.add([this](UpgradeType t) { OnUpgradeRefused.raise(t); }));
         }
 }
 

@@ -36,7 +36,7 @@ void MinedOreCountSystem::OnInit() {
             "per kind (and at least one)",
             screen->OreCostPanels().size(), config->mineables.size()));
     game->minedOre = std::vector<std::int32_t>(config->mineables.size(), 0);
-    screen->OnOkButtonClick.add([this] { OnOkButtonClick(); });
+    keep(screen->OnOkButtonClick.add([this] { OnOkButtonClick(); }));
     auto& bus = engine::SignalBus::of(engine());
     restartGameSignal = &bus.get<RestartGameSignal>();
     extractedResourcesSignal = &bus.get<ExtractedResourcesAnalyticsSignal>();

@@ -9,18 +9,9 @@
 namespace drill {
 
 void MoneySystem::OnInit() {
-    walletListener = player->wallet.OnMoneyChange.add([this] { UpdateUI(); });
+    keep(player->wallet.OnMoneyChange.add([this] { UpdateUI(); }));
     shown_ = player->wallet.CurrentMoney();
     UpdateUI();
-}
-
-void MoneySystem::onDestroy() {
-    GameSystemWithScreen::onDestroy();
-    // Only while the record is still the live one: at a scene unload it may be gone already.
-    const Bootstrap* bootstrap = Bootstrap::Instance();
-    if (walletListener && bootstrap && bootstrap->PlayerData() == player)
-        player->wallet.OnMoneyChange.remove(walletListener);
-    walletListener = 0;
 }
 
 void MoneySystem::UpdateUI() {

@@ -19,8 +19,8 @@ void OreCostUI::Subscribe() {
                                      "': every entry of oreCostPanels needs a row with a widget");
     }
     if (!oreCostPanels.empty()) lastPanelPosition = oreCostPanels.back()->Widget()->worldPosition();
-    if (okButton) okButton->onClick.add([this] { SendOkButtonClickEvent(); });
-    if (cross) cross->onClick.add([this] { SendOkButtonClickEvent(); });
+    if (okButton) keep(okButton->onClick.add([this] { SendOkButtonClickEvent(); }));
+    if (cross) keep(cross->onClick.add([this] { SendOkButtonClickEvent(); }));
 }
 
 void OreCostUI::SendOkButtonClickEvent() {

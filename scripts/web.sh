@@ -166,8 +166,8 @@ configure_web() {  # configure_web BUILD_DIR [cmake args...]
     shift
     PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig emcmake cmake -S . -B "$dir" \
         -DCMAKE_BUILD_TYPE=Release -DDRILL_WEB_PREFIX="$prefix" -DDRILL_BENCHMARKS=OFF \
-        -DDRILL_TESTS=OFF "$@" >"$dir.configure.log" 2>&1 || {
-        tail -n 40 "$dir.configure.log" >&2
+        -DDRILL_TESTS=OFF "$@" >"$dir/configure.log" 2>&1 || {
+        tail -n 40 "$dir/configure.log" >&2
         exit 1
     }
 }

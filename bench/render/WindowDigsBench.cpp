@@ -130,6 +130,7 @@ void BM_WindowDigs(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowDigs)
     ->ArgNames({"digs", "width"})
+    ->Args({3, 540})
     ->Args({10, 540})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "data/config/ConfigReader.h"
+#include "data/config/UpgradeKinds.h"
 
 namespace drill {
 
@@ -73,9 +74,7 @@ void readConfig(Object& o, GameConfig& c) {
                      kRequired);
         },
         kRequired);
-    readUpgrades(o, "lifetimeUpgrades", c.lifetimeUpgrades);
-    readUpgrades(o, "miningUpgrades", c.miningUpgrades);
-    readUpgrades(o, "explosionRadiusUpgrades", c.explosionRadiusUpgrades);
+    for (const UpgradeKind& kind : kUpgradeKinds) readUpgrades(o, kind.configKey, c.*kind.table);
     o.integer("MinedOreCount", c.MinedOreCount, 0, 1000);
     c.mineables.clear();
     o.objects(

@@ -156,9 +156,45 @@ TEST_F(GameSessionTest, AFileSizeLimitFailsTheWriteInsteadOfKillingTheGame) {
                                 scratch, "ulimit -f 40; ");
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.out.find("events.jsonl' cannot be written"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("Reward: 40 credited"), std::string::npos);
+    // The reward still reaches the store: the money the log ends the dig on is what is kept.
+    const std::size_t reward = run.out.find("Reward: ");
+    ASSERT_NE(reward, std::string::npos) << run.out;
+    const std::size_t arrow = run.out.find(" -> ", reward);
+    ASSERT_NE(arrow, std::string::npos) << run.out;
+    const std::string money = run.out.substr(arrow + 4, run.out.find('\n', arrow) - arrow - 4);
     const GameRun print = runGame("--print-save --data-dir '" + dataDir.string() + "'", scratch);
-    EXPECT_NE(print.out.find("\"currentMoney\": 60.0"), std::string::npos) << print.out;
+    EXPECT_NE(print.out.find("\"currentMoney\": " + money + ".0"), std::string::npos)
+        << money << "\n"
+        << print.out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameSessionDataDir, IsResolvedBeforeUseAsTheSystemWouldResolveIt) {
+    const fs::path dir = testing_support::freshTempDir("data-dir");
+    struct Case {
+        std::string given;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        // ".." above "/" is "/": the folder was made, then the store failed to open.
+        {"/../.." + dir.string() + "/game", dir / "game"},
+        {dir.string() + "/a/../game/", dir / "game"},
+        {dir.string() + "//game/.", dir / "game"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(drill::GameSession::dataDir(c.given), c.expected) << c.given;
+        drill::AppOptions options;
+        options.headless = true;
+        options.dataDir = c.given;
+        options.assetsDir = std::string(DRILL_SOURCE_DIR) + "/assets";
+        drill::GameSession session(options);
+        session.store().setString("k", "v");
+        EXPECT_TRUE(fs::exists(dir / "game" / "prefs.sqlite")) << c.given;
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ struct LoadingScene {
     engine::Camera* camera = nullptr;
     engine::VirtualCamera* vcam = nullptr;
     int saves = 0;
+    engine::Subscription savesListener;
     bool withCameras = true;
     std::function<void(FrameworkScene&)> settings;
 
@@ -46,7 +47,7 @@ struct LoadingScene {
                 virt.addComponent<MainVirtualCamera>();
                 vcam = &virt.addComponent<engine::VirtualCamera>();
             }
-            g.bootstrap->SaveEvent.add([this] { ++saves; });
+            savesListener = g.bootstrap->SaveEvent.add([this] { ++saves; });
             if (settings) settings(g);
         });
         game->startUp();

@@ -181,6 +181,7 @@ async function main() {
   const server = await serve(root);
   // A clear-only WebGL 2 page at the same size, the yardstick of the frame times.
   writeFileSync(join(root, 'clear-only.html'), `<!doctype html><body style="margin:0">
+<link rel="icon" href="data:,">
 <canvas id="c" width="${width}" height="${height}"></canvas><script>
 const gl = document.getElementById('c').getContext('webgl2', { antialias: false });
 const frame = (t) => { gl.clearColor((t % 1000) / 1000, 0.3, 0.4, 1); gl.clear(gl.COLOR_BUFFER_BIT); requestAnimationFrame(frame); };
@@ -268,7 +269,10 @@ requestAnimationFrame(frame); console.log('clear-only page running');
     for (const [x, y, seconds] of [[0, -1.5, 0], [1, -4, 0.8], [-1, -7, 0.8], [1, -10, 0.8], [0, -13, 0.8]])
       digLegs.push({ to: await page.worldPoint(x, y), seconds });
     await page.stroke(digLegs);
-    await sleep(2000);
+    await sleep(1000);
+    const shot = await page.send('Page.captureScreenshot', { format: 'png' });
+    writeFileSync(join(root, 'browser-screenshot.png'), Buffer.from(shot.data, 'base64'));
+    await sleep(1000);
     figures.digging = await stopFrameClock(page);
     const clear = await gamePage(browser, 'clear-only');
     await clear.send('Page.navigate', { url: `${server.url}/clear-only.html` });

@@ -11,10 +11,15 @@
 #include <regex>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "app/sim/DigRecord.h"
 #include "app/sim/Simulation.h"
 #include "data/config/GameConfig.h"
 #include "data/config/GameConfigLoader.h"
+#include "data/persistence/SaveExtension.h"
+#include "data/records/PlayerData.h"
+#include "engine/storage/PreferenceStore.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -59,6 +64,17 @@ TEST_F(Simulation, PlaysDigsWhoseMoneyAddsUpAndRepeatsByteForByte) {
     std::istringstream in(csv);
     const auto digs = drill::readDigCsv(in, "digs.csv");
     ASSERT_EQ(digs.size(), 4u);
+    // The record the bot played on is left for a player's run (`--data-dir a/record`): past
+    // the tutorial, with the money of the last dig.
+    {
+        engine::PreferenceStore kept(out / "a" / "record" / "prefs.sqlite",
+                                     engine::PreferenceStore::Access::ReadOnly);
+        engine::Log quiet;
+        const drill::PlayerData record =
+            drill::SaveExtension::Load(kept, "saveKey", drill::PlayerData{}, quiet);
+        EXPECT_TRUE(record.tutorialCompleted);
+        EXPECT_EQ(record.wallet.CurrentMoney(), static_cast<float>(digs.back().money));
+    }
     EXPECT_NE(readAll(out / "a" / "summary.txt").find("ledger: held after every dig"),
               std::string::npos);
 
@@ -116,7 +132,11 @@ TEST_F(Simulation, StopsWithTheDigAndTheReasonWhenTheGameCannotGoOn) {
     EXPECT_NE(summary.find("FAILED: dig 2: cannot click Canvas/TapToPlayUI/Panel/Tap"),
               std::string::npos)
         << summary;
-    EXPECT_NE(summary.find("the cheapest level (Lifetime) costs 200"), std::string::npos)
+    const drill::GameConfig shipped =
+        drill::loadGameConfig(std::string(DRILL_SOURCE_DIR) + "/assets/game_config.json");
+    EXPECT_NE(summary.find(fmt::format("the cheapest level (Lifetime) costs {}",
+                                       shipped.lifetimeUpgrades.at(0).price * 10)),
+              std::string::npos)
         << summary;
     std::ifstream in(out / "stuck" / "digs.csv");
     EXPECT_EQ(drill::readDigCsv(in, "digs.csv").size(), 1u) << "the dig before it is kept";
