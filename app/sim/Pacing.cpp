@@ -37,6 +37,14 @@ std::string shown(const std::optional<int>& value) {
     return value ? std::to_string(*value) : std::string("-");
 }
 
+// " 0:1/8 3:4/6": caught/explosions at each level.
+std::string blastsByLevel(const PacingFigures& f) {
+    std::string text;
+    for (const auto& [level, b] : f.blastsByLevel)
+        text += fmt::format(" {}:{}/{}", level, b.caught, b.explosions);
+    return text.empty() ? " none" : text;
+}
+
 }  // namespace
 
 PacingFigures measurePacing(const std::vector<DigRecord>& digs, const UpgradeTables& tables) {
@@ -176,13 +184,10 @@ std::string formatPacing(const PacingFigures& f, const PacingTargets& targets) {
         "    pay over the cheapest next price: lowest {} in the first ten digs, "
         "median {} until maxed\n",
         shown(f.earlyPayShare), shown(f.medianPayShare));
-    std::string blasts;
-    for (const auto& [level, b] : f.blastsByLevel)
-        blasts += fmt::format(" {}:{}/{}", level, b.caught, b.explosions);
     out += fmt::format(
         "    blasts that caught ore, by level (caught/explosions):{}; from level 3 "
         "on {}\n",
-        blasts.empty() ? " none" : blasts, shown(f.blastShareFromLevel3));
+        blastsByLevel(f), shown(f.blastShareFromLevel3));
     const std::vector<std::string> missed = missedTargets(f, targets);
     if (missed.empty()) out += "    targets: all met\n";
     for (const std::string& m : missed) out += "    target missed: " + m + "\n";
@@ -287,11 +292,8 @@ std::string formatPacingSpread(const std::vector<PacingFigures>& seeds,
         [](const PacingFigures& f) { return f.blastShareFromLevel3; }, "{:.2f}");
 
     const PacingFigures pooled = medianOver(seeds);
-    std::string blasts;
-    for (const auto& [level, b] : pooled.blastsByLevel)
-        blasts += fmt::format(" {}:{}/{}", level, b.caught, b.explosions);
     out += fmt::format("    blasts that caught ore, all seeds, by level (caught/explosions):{}\n",
-                       blasts.empty() ? " none" : blasts);
+                       blastsByLevel(pooled));
     int met = 0;
     std::string misses;
     for (std::size_t i = 0; i < seeds.size(); ++i) {

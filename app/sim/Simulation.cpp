@@ -167,8 +167,7 @@ int runSimulation(const AppOptions& options, const std::string& programPath) {
     e.quit();
     const double wallSeconds = std::chrono::duration<double>(Clock::now() - started).count();
 
-    const UpgradeTables tables{&config.lifetimeUpgrades, &config.miningUpgrades,
-                               &config.explosionRadiusUpgrades};
+    const UpgradeTables tables = upgradeTablesOf(config);
     std::string report = fmt::format("Simulation: seed {}, route {}, upgrades {}\n", options.seed,
                                      routePolicyName(sim.route), upgradeRuleName(sim.upgrades));
     report += formatSummary(summarize(records, tables));

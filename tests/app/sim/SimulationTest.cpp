@@ -11,6 +11,8 @@
 #include <regex>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "app/sim/DigRecord.h"
 #include "app/sim/Simulation.h"
 #include "data/config/GameConfig.h"
@@ -130,7 +132,11 @@ TEST_F(Simulation, StopsWithTheDigAndTheReasonWhenTheGameCannotGoOn) {
     EXPECT_NE(summary.find("FAILED: dig 2: cannot click Canvas/TapToPlayUI/Panel/Tap"),
               std::string::npos)
         << summary;
-    EXPECT_NE(summary.find("the cheapest level (Lifetime) costs 200"), std::string::npos)
+    const drill::GameConfig shipped =
+        drill::loadGameConfig(std::string(DRILL_SOURCE_DIR) + "/assets/game_config.json");
+    EXPECT_NE(summary.find(fmt::format("the cheapest level (Lifetime) costs {}",
+                                       shipped.lifetimeUpgrades.at(0).price * 10)),
+              std::string::npos)
         << summary;
     std::ifstream in(out / "stuck" / "digs.csv");
     EXPECT_EQ(drill::readDigCsv(in, "digs.csv").size(), 1u) << "the dig before it is kept";

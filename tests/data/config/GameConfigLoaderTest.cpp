@@ -142,6 +142,7 @@ TEST(GameConfigLoader, ABrokenFieldIsNamedWithWhatWasExpected) {
         {[](auto& j) {
              j["MinMineableGap"] = 0;
              j["MaxMineableGap"] = 0.001;
+             j["MaxMineableDepth"] = -50;
          },
          "MaxMineableGap: expected gaps that spawn at most 10000 ore pieces down to "
          "MaxMineableDepth (-50), got about 100000"},
@@ -177,7 +178,7 @@ TEST(GameConfigLoader, EveryKindOfUnreadableJsonNamesTheFile) {
 
 TEST(GameConfigLoader, AFieldNamedTwiceIsRefusedRatherThanOneValueWinning) {
     std::string text = shippedText();
-    const std::string steel = "\"Type\": \"Steel\", \"Reward\": 4,";
+    const std::string steel = "\"Type\": \"Steel\",";
     ASSERT_NE(text.find(steel), std::string::npos);
     text.replace(text.find(steel), steel.size(), steel + " \"Reward\": 40,");
     EXPECT_EQ(errorOf(text), kFile + ": mineables[2].Reward: duplicate field");
