@@ -271,11 +271,12 @@ requestAnimationFrame(frame); console.log('clear-only page running');
     const digLegs = [];
     for (const [x, y, seconds] of [[0, -1.5, 0], [1, -4, 0.8], [-1, -7, 0.8], [1, -10, 0.8], [0, -13, 0.8]])
       digLegs.push({ to: await page.worldPoint(x, y), seconds });
-    await page.stroke(digLegs);
-    await sleep(1000);
+    const drawing = page.stroke(digLegs);
+    await sleep(2000);  // mid-stroke: the route ahead of the digging drill
     const shot = await page.send('Page.captureScreenshot', { format: 'png' });
     writeFileSync(join(root, 'browser-screenshot.png'), Buffer.from(shot.data, 'base64'));
-    await sleep(1000);
+    await drawing;
+    await sleep(2000);
     figures.digging = await stopFrameClock(page);
     const clear = await gamePage(browser, 'clear-only');
     await clear.send('Page.navigate', { url: `${server.url}/clear-only.html` });
