@@ -69,6 +69,14 @@ void report(benchmark::State& state, const DigRun& run) {
     state.counters["restart_longest_ms"] = restart;
 }
 
+// Marks each dig's end and samples resident memory there.
+drill::Bot::DigDone recordDigs(DigRun& run) {
+    return [&run](const drill::DigRecord&) {
+        run.digEnds.push_back(run.frameMs.size());
+        run.residentMB.push_back(static_cast<double>(drill::residentKiB()) / 1024.0);
+    };
+}
+
 drill::AppOptions gameOptions(const std::filesystem::path& data, bool headless) {
     std::filesystem::remove_all(data);
     drill::AppOptions options;
@@ -97,11 +105,7 @@ void BM_WindowDigs(benchmark::State& state) {
         auto& e = session.engine();
         drill::icons::addGameIcons(engine::SpriteSheet::of(e), session.config());
         DigRun run;
-        drill::Bot bot(
-            session, botOptions(static_cast<int>(state.range(0))), [&](const drill::DigRecord&) {
-                run.digEnds.push_back(run.frameMs.size());
-                run.residentMB.push_back(static_cast<double>(drill::residentKiB()) / 1024.0);
-            });
+        drill::Bot bot(session, botOptions(static_cast<int>(state.range(0))), recordDigs(run));
         engine::WindowOptions window;
         window.width = static_cast<int>(state.range(1));
         window.height = window.width * 16 / 9;
@@ -143,11 +147,7 @@ void BM_HeadlessDigs(benchmark::State& state) {
         engine::LogCapture quiet(session.engine().log());
         auto& e = session.engine();
         DigRun run;
-        drill::Bot bot(
-            session, botOptions(static_cast<int>(state.range(0))), [&](const drill::DigRecord&) {
-                run.digEnds.push_back(run.frameMs.size());
-                run.residentMB.push_back(static_cast<double>(drill::residentKiB()) / 1024.0);
-            });
+        drill::Bot bot(session, botOptions(static_cast<int>(state.range(0))), recordDigs(run));
         e.clock().useFixedFrames(1.0f / 60.0f);
         session.start();
         while (!bot.finished()) {

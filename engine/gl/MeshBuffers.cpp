@@ -246,9 +246,13 @@ void MeshBuffers::updatePlainMap(Gpu& gpu, const Mesh& mesh, const std::vector<S
         gpu.plainHeight = (height + kPlainBlock - 1) / kPlainBlock;
         gpu.plain.assign(static_cast<std::size_t>(gpu.plainWidth) * gpu.plainHeight, 0);
     }
+    // The rows of blocks recomputed: only they are sent.
+    int firstRow = gpu.plainHeight, lastRow = -1;
     const auto recompute = [&](int bx, int by) {
         gpu.plain[static_cast<std::size_t>(by) * gpu.plainWidth + bx] =
             plainBlock(mesh.colors(), width, height, bx, by) ? 255 : 0;
+        firstRow = std::min(firstRow, by);
+        lastRow = std::max(lastRow, by);
     };
     if (!changed || fresh) {
         for (int by = 0; by < gpu.plainHeight; ++by)
@@ -276,14 +280,18 @@ void MeshBuffers::updatePlainMap(Gpu& gpu, const Mesh& mesh, const std::vector<S
     }
     glBindTexture(GL_TEXTURE_2D, gpu.plainMap);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (fresh)
+    if (fresh) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, gpu.plainWidth, gpu.plainHeight, 0, GL_RED,
                      GL_UNSIGNED_BYTE, gpu.plain.data());
-    else
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, gpu.plainWidth, gpu.plainHeight, GL_RED,
-                        GL_UNSIGNED_BYTE, gpu.plain.data());
+        uploadedBytes_ += gpu.plain.size();
+    } else if (lastRow >= firstRow) {
+        const std::size_t first = static_cast<std::size_t>(firstRow) * gpu.plainWidth;
+        const int rows = lastRow - firstRow + 1;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, gpu.plainWidth, rows, GL_RED,
+                        GL_UNSIGNED_BYTE, gpu.plain.data() + first);
+        uploadedBytes_ += static_cast<std::size_t>(rows) * gpu.plainWidth;
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    uploadedBytes_ += gpu.plain.size();
 }
 
 void MeshBuffers::makeRectangle(Gpu& gpu, const Mesh& mesh) {
