@@ -3,6 +3,7 @@
 // left (1 full, 0 empty).
 
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 
 namespace engine {
 class Image;
@@ -12,7 +13,7 @@ namespace drill {
 
 class DrillLifeTimer : public engine::Component {
 public:
-    engine::Image* fillImage = nullptr;  // set by the scene builder
+    engine::Handle<engine::Image> fillImage;  // set by the scene builder
 };
 
 }  // namespace drill

@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Event.h"
+#include "engine/core/Handle.h"
 #include "framework/UIScreen.h"
 
 namespace engine {
@@ -21,15 +22,15 @@ class OreCostPanel;
 class OreCostUI : public UIScreen {
 public:
     // Set by the scene builder.
-    engine::Button* okButton = nullptr;
-    engine::Button* cross = nullptr;
+    engine::Handle<engine::Button> okButton;
+    engine::Handle<engine::Button> cross;
     // In screen order; the last one is where the rows slide in from.
-    std::vector<OreCostPanel*> oreCostPanels;
+    std::vector<engine::Handle<OreCostPanel>> oreCostPanels;
 
     // Raised by either button, when anyone listens.
     engine::Event<> OnOkButtonClick;
 
-    const std::vector<OreCostPanel*>& OreCostPanels() const { return oreCostPanels; }
+    const std::vector<engine::Handle<OreCostPanel>>& OreCostPanels() const { return oreCostPanels; }
     glm::vec2 LastPanelPosition() const { return lastPanelPosition; }
 
     void Subscribe() override;
