@@ -13,7 +13,9 @@
 #include "app/ScenarioPlayer.h"
 #include "app/WindowIcon.h"
 #include "app/icons/GameIcons.h"
+#include "engine/audio/Audio.h"
 #include "engine/haptics/Haptics.h"
+#include "engine/platform/AudioOutput.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/PageBridge.h"
 #include "engine/platform/Rumble.h"
@@ -34,6 +36,11 @@ public:
         icons::addGameIcons(engine::SpriteSheet::of(session_.engine()), session_.config());
         if (auto rumble = engine::openRumble(session_.engine().log()))
             engine::Haptics::of(session_.engine()).setDevice(std::move(rumble));
+        // A screenshot run is a picture: its mix stays on the game thread, unheard.
+        engine::Audio& audio = engine::Audio::of(session_.engine());
+        if (options.screenshot.empty())
+            if (auto output = engine::openAudioOutput(session_.engine().log(), audio.mixer()))
+                audio.setDevice(std::move(output));
         engine::WindowOptions window;
         window.title = "Drill";
         window.icon = windowIcon();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <numeric>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/GameSession.h"
@@ -101,6 +102,11 @@ struct Game {
         engine::SignalBus::of(engine()).get<drill::RestartGameSignal>().dispatch();
         engine().runFrame();
     }
+    std::int64_t logLines(std::string_view text) {
+        return std::count_if(
+            quiet->lines().begin(), quiet->lines().end(),
+            [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
     std::size_t groundVertices() {
         std::size_t n = 0;
         for (const auto* section : engine().scene().findObjectsOfType<drill::MineableGround>())
@@ -120,6 +126,11 @@ struct Game {
 
 void BM_Explode(benchmark::State& state) {
     Game g;
+    g.drill().DrillStats->lifetime = 1e6f;  // only the benchmark's explosions
+    if (!g.startDig()) {
+        state.SkipWithError("the dig did not begin");
+        return;
+    }
     g.drill().DrillStats->explosionRadius = static_cast<float>(state.range(0));
     g.drill().transform().setPosition({0, -20, 0});
     g.engine().runFrame();
@@ -132,6 +143,8 @@ void BM_Explode(benchmark::State& state) {
         g.finishExplosion();
         state.ResumeTiming();
     }
+    if (g.logLines("The drill exploded at") != state.iterations())
+        state.SkipWithError("not every iteration exploded");
     state.counters["radius"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_Explode)->Arg(7)->Arg(15)->Unit(benchmark::kMicrosecond);
@@ -201,6 +214,12 @@ BENCHMARK(BM_ExplosionCollecting100Pieces)
 // beside the route.
 void BM_DigFrameWithOre(benchmark::State& state) {
     Game g;
+    g.drill().DrillStats->lifetime = 1e6f;  // the dig goes on for the whole benchmark
+    if (!g.startDig()) {
+        state.SkipWithError("the dig did not begin");
+        return;
+    }
+    const float startY = g.drill().transform().position().y;
     const int pieces = static_cast<int>(state.range(0));
     for (int i = 0; i < pieces; ++i) {
         const float y = -3.0f - 46.0f * static_cast<float>(i) / static_cast<float>(pieces);
@@ -218,9 +237,13 @@ void BM_DigFrameWithOre(benchmark::State& state) {
         e.runFrame();
         ++frame;
     }
+    // The work: a dig in progress whose drill went down.
+    if (!g.inGame() || g.game().drillExploded || !(g.drill().transform().position().y < startY))
+        state.SkipWithError("the drill did not dig");
     state.counters["pieces"] = pieces;
+    state.counters["depth"] = static_cast<double>(startY - g.drill().transform().position().y);
 }
-BENCHMARK(BM_DigFrameWithOre)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DigFrameWithOre)->Arg(20)->Arg(200)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

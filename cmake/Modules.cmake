@@ -22,6 +22,15 @@ function(drill_module name)
         endif()
     endforeach()
     set_property(GLOBAL PROPERTY DRILL_LAYER_${name} ${rank})
+    # The module list the README's table is checked against (drill_write_modules).
+    set(ours)
+    foreach(dep ${M_DEPS} ${M_PRIVATE_DEPS})
+        if(dep MATCHES "^(engine|game|drill)_")
+            list(APPEND ours ${dep})
+        endif()
+    endforeach()
+    list(JOIN ours " " ours)
+    set_property(GLOBAL APPEND PROPERTY DRILL_MODULES "${rank} ${name} ${dir}: ${ours}")
     set(root ${CMAKE_BINARY_DIR}/include/${name})
     file(REMOVE_RECURSE ${root})
     set(files)
@@ -66,6 +75,15 @@ function(drill_layer_of name out)
     endif()
 endfunction()
 
+# drill_write_modules(FILE): one line per module of ours, "LAYER NAME FOLDER: MODULES IT LINKS",
+# in the order they were defined (which is the dependency order); scripts/check-layers.sh holds
+# the README's table to it.
+function(drill_write_modules file)
+    get_property(modules GLOBAL PROPERTY DRILL_MODULES)
+    list(JOIN modules "\n" text)
+    file(WRITE ${file} "${text}\n")
+endfunction()
+
 # drill_check_listed(DIR ... [EXCEPT PATH ...]): stops the configuration when a source file under
 # one of the folders belongs to no module, so a new file cannot be forgotten in its folder's
 # list. EXCEPT names folders or files this configuration leaves out on purpose.
@@ -96,12 +114,16 @@ function(drill_check_listed)
     endif()
 endfunction()
 
-# drill_tests(NAME DIR DEPS ...): one GoogleTest executable for a test folder, if it has tests.
-# Every .cpp under tests/DIR is a test of that folder; tests include their shared fixtures as
-# "tests/support/...".
+# drill_tests(NAME DIR [EXCEPT SUBDIR ...] DEPS ...): one GoogleTest executable for a test
+# folder, if it has tests. Every .cpp under tests/DIR is a test of that folder, but those under
+# tests/DIR/SUBDIR (a module of its own, with an executable of its own); tests include their
+# shared fixtures as "tests/support/...".
 function(drill_tests name dir)
-    cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(T "" "" "EXCEPT;DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
+    foreach(sub ${T_EXCEPT})
+        list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/tests/${dir}/${sub}/")
+    endforeach()
     if(NOT sources)
         return()
     endif()

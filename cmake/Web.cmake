@@ -38,13 +38,13 @@ set(BULLET_INCLUDE_DIRS ${web_include}/bullet)
 set(BULLET_LIBRARIES ${web_lib}/libBulletDynamics.a ${web_lib}/libBulletCollision.a
     ${web_lib}/libLinearMath.a)
 
-# drill_web_executable(TARGET): the game's link for the browser (DRILL_WINDOW: a page with the
+# drill_web_executable(TARGET PAGE|NODE): the game's link for the browser (a page with the
 # packed designer files and font, saves in IndexedDB) or for Node (no window: the real file
 # system, for the headless runs and the bot).
-function(drill_web_executable target)
+function(drill_web_executable target kind)
     set(common -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0 -sINITIAL_MEMORY=64MB
         "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']")
-    if(DRILL_WINDOW)
+    if(kind STREQUAL "PAGE")
         set(page ${CMAKE_SOURCE_DIR}/web/drill.html)
         set(font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
         target_link_options(${target} PRIVATE ${common} -sENVIRONMENT=web -sUSE_WEBGL2=1

@@ -7,8 +7,13 @@
 namespace drill {
 
 void SettingsUI::Subscribe() {
-    if (settingsButton) settingsButton->onClick.add([this] { SendSettingsButtonClickEvent(); });
-    if (hapticButton) hapticButton->onClick.add([this] { SendHapticButtonClickEvent(); });
+    if (settingsButton)
+        keep(settingsButton->onClick.add([this] { SendSettingsButtonClickEvent(); }));
+    if (hapticButton) keep(hapticButton->onClick.add([this] { SendHapticButtonClickEvent(); }));
+    if (soundButton)
+        keep(soundButton->onClick.add([this] {
+            if (OnSoundButtonClick.hasListeners()) OnSoundButtonClick.raise();
+        }));
 }
 
 void SettingsUI::SendSettingsButtonClickEvent() {
@@ -27,6 +32,16 @@ void SettingsUI::ToggleHaptic(bool isEnabled) {
     if (!hapticButton) return;
     if (auto* image = hapticButton->gameObject().getComponent<engine::Image>())
         image->sprite = isEnabled ? hapticOn : hapticOff;
+}
+
+}  // namespace drill
+
+namespace drill {
+
+void SettingsUI::ShowSound(bool isEnabled) {
+    if (!soundButton) return;
+    if (auto* image = soundButton->gameObject().getComponent<engine::Image>())
+        image->sprite = isEnabled ? soundOn : soundOff;
 }
 
 }  // namespace drill

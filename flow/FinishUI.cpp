@@ -5,7 +5,7 @@
 namespace drill {
 
 void FinishUI::Subscribe() {
-    if (nextButton) nextButton->onClick.add([this] { SendNextButtonClickEvent(); });
+    if (nextButton) keep(nextButton->onClick.add([this] { SendNextButtonClickEvent(); }));
 }
 
 void FinishUI::SendNextButtonClickEvent() {

@@ -1,5 +1,9 @@
 #include "flow/FlowLayout.h"
 
+#include <fmt/format.h>
+
+#include "data/config/UpgradeKinds.h"
+
 namespace drill {
 
 void readFlowLayout(ConfigReader::Object& o, FlowLayout& layout) {
@@ -19,9 +23,12 @@ void readFlowLayout(ConfigReader::Object& o, FlowLayout& layout) {
         readScreenRect(f, "finishPanel", l.finishPanel);
         readScreenRect(f, "depthBar", l.depthBar);
         readScreenRect(f, "depthText", l.depthText);
-        if (l.upgradesPanel.width <= 4 * l.upgradeButtonGap ||
+        // One button per kind of upgrade, side by side, with a gap around each.
+        const float buttons = static_cast<float>(kUpgradeCount);
+        if (l.upgradesPanel.width <= (buttons + 1) * l.upgradeButtonGap ||
             l.upgradesPanel.height <= 2 * l.upgradeButtonGap)
-            f.fail("upgradeButtonGap", "expected room for three buttons in upgradesPanel");
+            f.fail("upgradeButtonGap",
+                   fmt::format("expected room for {} buttons in upgradesPanel", kUpgradeCount));
     });
 }
 

@@ -21,7 +21,7 @@ struct FlowLayout {
         glm::vec3 textColor{1.0f, 1.0f, 1.0f};
         glm::vec3 disabledMoneyColor{0.45f, 0.45f, 0.45f};
         ScreenRect upgradesPanel{40.0f, 1400.0f, 1000.0f, 440.0f};
-        float upgradeButtonGap = 30.0f;  // between the three buy buttons, and around them
+        float upgradeButtonGap = 30.0f;  // between the buy buttons, and around them
         ScreenRect tapLabel{140.0f, 1160.0f, 800.0f, 120.0f};
         ScreenRect finishPanel{140.0f, 640.0f, 800.0f, 560.0f};
         ScreenRect depthBar{40.0f, 260.0f, 56.0f, 900.0f};  // vertical, fills downwards

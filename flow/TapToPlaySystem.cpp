@@ -22,13 +22,7 @@ void TapToPlaySystem::OnInit() {
         throw std::logic_error(
             "TapToPlaySystem: needs the drill loaded and a first dig point to throw it to");
     upgradesUI = UIManager::GetUIScreen<UpgradesUI>();
-    tapListener_ = screen->OnTap.add([this] { LaunchDrill(); });
-}
-
-void TapToPlaySystem::onDestroy() {
-    GameSystem::onDestroy();
-    if (screen && tapListener_) screen->OnTap.remove(tapListener_);
-    tapListener_ = 0;
+    keep(screen->OnTap.add([this] { LaunchDrill(); }));
 }
 
 void TapToPlaySystem::OnStateEnter() {
@@ -58,6 +52,7 @@ void TapToPlaySystem::LaunchDrill() {
               config->FirstDrillJumpTime)
         .onComplete([this] { LaunchGame(); });
     startRoutine(Co_GroundDrill());
+    engine::SignalBus::of(engine()).get<DrillLaunchedSignal>().dispatch();
 }
 
 engine::Routine TapToPlaySystem::Co_GroundDrill() {

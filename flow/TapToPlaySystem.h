@@ -34,13 +34,10 @@ public:
     void OnTutorialUpgrade(UpgradeType type, std::int32_t level);
     void LaunchGame();
 
-    void onDestroy() override;
-
 private:
     engine::Routine Co_GroundDrill();
 
     UpgradesUI* upgradesUI = nullptr;
-    engine::ListenerId tapListener_ = 0;
 };
 
 }  // namespace drill

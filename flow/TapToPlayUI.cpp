@@ -5,7 +5,7 @@
 namespace drill {
 
 void TapToPlayUI::Subscribe() {
-    if (tapArea) tapArea->onClick.add([this] { OnTap.raise(); });
+    if (tapArea) keep(tapArea->onClick.add([this] { OnTap.raise(); }));
 }
 
 }  // namespace drill

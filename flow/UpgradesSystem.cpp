@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "data/config/GameConfig.h"
+#include "data/config/UpgradeKinds.h"
 #include "data/records/GameData.h"
 #include "data/records/PlayerData.h"
 #include "data/signals/ProjectSignals.h"
@@ -20,19 +21,10 @@
 namespace drill {
 
 void UpgradesSystem::OnInit() {
-    clickListener_ = screen->OnUpgradeButtonClick.add([this](UpgradeType t) { Upgrade(t); });
-    moneyListener_ = player->wallet.OnMoneyChange.add([this] { UpdateScreen(); });
-    game->upgrades[UpgradeType::Lifetime] = config->lifetimeUpgrades;
-    game->upgrades[UpgradeType::Mining] = config->miningUpgrades;
-    game->upgrades[UpgradeType::ExplosionRadius] = config->explosionRadiusUpgrades;
-}
-
-void UpgradesSystem::onDestroy() {
-    GameSystem::onDestroy();
-    // The screen and the player record are freed with the scene at the earliest, after this.
-    if (screen && clickListener_) screen->OnUpgradeButtonClick.remove(clickListener_);
-    if (player && moneyListener_) player->wallet.OnMoneyChange.remove(moneyListener_);
-    clickListener_ = moneyListener_ = 0;
+    keep(screen->OnUpgradeButtonClick.add([this](UpgradeType t) { Upgrade(t); }));
+    keep(screen->OnUpgradeRefused.add([this](UpgradeType t) { OnUpgradeRefused(t); }));
+    keep(player->wallet.OnMoneyChange.add([this] { UpdateScreen(); }));
+    for (const UpgradeKind& kind : kUpgradeKinds) game->upgrades[kind.type] = config->*kind.table;
 }
 
 void UpgradesSystem::OnStateEnter() {
@@ -58,8 +50,41 @@ void UpgradesSystem::LoadUpgrades() {
     UpdateScreen();
 }
 
+void UpgradesSystem::ShowValues(UpgradeType type, float next) {
+    // What the drill has now beside what the next level gives, in the player's units: seconds,
+    // the drill's speed, the blast's radius.
+    const DrillStats& now = player->drillStats ? *player->drillStats : config->baseDrillStats;
+    switch (type) {
+        case UpgradeType::Lifetime:
+            screen->UpdateUpgradeValues(type, now.lifetime, next, " s");
+            break;
+        case UpgradeType::Mining:
+            screen->UpdateUpgradeValues(type, now.damage, next, " m/s");
+            break;
+        case UpgradeType::ExplosionRadius:
+            screen->UpdateUpgradeValues(type, now.explosionRadius * DrillStats::kExplosionStep,
+                                        next * DrillStats::kExplosionStep, " m");
+            break;
+    }
+}
+
+void UpgradesSystem::OnUpgradeRefused(UpgradeType type) {
+    auto table = game->upgrades.find(type);
+    if (table == game->upgrades.end()) return;
+    const auto next = static_cast<std::size_t>(LevelOf(type) + 1);
+    // A maxed kind only shakes: there is nothing to buy.
+    const std::int32_t missing =
+        next < table->second.size()
+            ? std::max(0,
+                       table->second[next].price - Wallet::truncate(player->wallet.CurrentMoney()))
+            : 0;
+    screen->ShowMissing(type, missing);
+    engine::SignalBus::of(engine()).get<UpgradeRefusedSignal>().dispatch(type, missing);
+}
+
 void UpgradesSystem::UpdateScreen() {
     for (const auto& [type, table] : game->upgrades) {
+        screen->UpdateLevel(type, LevelOf(type) + 1, static_cast<int>(table.size()));
         const auto next = static_cast<std::int64_t>(LevelOf(type)) + 1;
         if (next > static_cast<std::int64_t>(table.size()) - 1) {
             screen->SetUpgradeTextMaxState(type);
@@ -69,7 +94,7 @@ void UpgradesSystem::UpdateScreen() {
         const UpgradeData& level = table[static_cast<std::size_t>(next)];
         screen->UpdatePrice(type, static_cast<float>(level.price));
         screen->UpdateButtonState(type, player->wallet.CanAfford(static_cast<float>(level.price)));
-        screen->UpdateUpgradeTextValue(type, level.value);
+        ShowValues(type, level.value);
     }
 }
 
@@ -90,6 +115,9 @@ void UpgradesSystem::Upgrade(UpgradeType type) {
             UpdateDrillStats();
             if (type == UpgradeType::Mining) UpdateDrillModel();
             Bootstrap::Instance()->SaveGame();
+            // The refresh the payment raised ran before the statistics changed.
+            UpdateScreen();
+            screen->PlayPurchase(type);
         } else {
             engine().log().warning("Not enough money for upgrade!");
             // Nothing was paid, so nothing is bought, and nothing may say otherwise: no effect,
@@ -111,25 +139,14 @@ void UpgradesSystem::Upgrade(UpgradeType type) {
 void UpgradesSystem::UpdateDrillStats() {
     if (!player->drillStats) return;
     DrillStats& stats = *player->drillStats;
-    for (UpgradeType type : kUpgradeTypes) {
-        const std::int32_t level = LevelOf(type);
-        auto table = game->upgrades.find(type);
+    for (const UpgradeKind& kind : kUpgradeKinds) {
+        const std::int32_t level = LevelOf(kind.type);
+        auto table = game->upgrades.find(kind.type);
         if (level < 0 || table == game->upgrades.end() || table->second.empty()) continue;
         // A stored level beyond a table that has since grown shorter owns its last entry.
         const std::size_t index =
             std::min(static_cast<std::size_t>(level), table->second.size() - 1);
-        const float value = table->second[index].value;
-        switch (type) {
-            case UpgradeType::Lifetime:
-                stats.lifetime = value;
-                break;
-            case UpgradeType::Mining:
-                stats.damage = value;
-                break;
-            case UpgradeType::ExplosionRadius:
-                stats.explosionRadius = value;
-                break;
-        }
+        stats.*kind.stat = table->second[index].value;
     }
 }
 

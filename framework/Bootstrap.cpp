@@ -1,7 +1,5 @@
 #include "framework/Bootstrap.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -9,6 +7,7 @@
 #include "data/records/GameData.h"
 #include "data/records/PlayerData.h"
 #include "engine/core/Engine.h"
+#include "engine/core/TypeName.h"
 #include "engine/signals/SignalBus.h"
 #include "framework/Installer.h"
 
@@ -33,11 +32,8 @@ void Bootstrap::start() {
 }
 
 void Bootstrap::NoSystemOf(const std::type_info& type) {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    const std::string name = status == 0 && demangled ? demangled : type.name();
-    std::free(demangled);
-    throw std::out_of_range("Bootstrap: no system of class " + name + " is registered");
+    throw std::out_of_range("Bootstrap: no system of class " + engine::demangledName(type) +
+                            " is registered");
 }
 
 void Bootstrap::RegisterSystems() {

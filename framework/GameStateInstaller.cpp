@@ -83,11 +83,11 @@ void GameStateInstaller::HandleSharedStates(const std::vector<GameStateComponent
 
 void GameStateInstaller::SubscribeStateToEvents(GameState& state) {
     GameState* s = &state;
-    fsm->OnStateEnter.add([s](GameStateID id) { s->EnterState(id); });
-    fsm->OnStateExit.add([s](GameStateID id) { s->ExitState(id); });
+    keep(fsm->OnStateEnter.add([s](GameStateID id) { s->EnterState(id); }));
+    keep(fsm->OnStateExit.add([s](GameStateID id) { s->ExitState(id); }));
     Bootstrap& b = bootstrap();
-    b.GameStartEvent.add([s] { s->GameStart(); });
-    b.GameEndEvent.add([s] { s->GameEnd(); });
+    keep(b.GameStartEvent.add([s] { s->GameStart(); }));
+    keep(b.GameEndEvent.add([s] { s->GameEnd(); }));
 }
 
 }  // namespace drill

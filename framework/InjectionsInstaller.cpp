@@ -11,8 +11,7 @@ namespace drill {
 void InjectionsInstaller::Process() {
     Bootstrap* b = Bootstrap::Instance();
     if (!b) throw std::logic_error("InjectionsInstaller: the scene has no Bootstrap");
-    subscribedTo_ = b;
-    subscription_ = b->GamePreStartEvent.add([this] { Inject(); });
+    keep(b->GamePreStartEvent.add([this] { Inject(); }));
 }
 
 void InjectionsInstaller::Inject() {
@@ -33,13 +32,6 @@ void InjectionsInstaller::Process(const std::vector<GameSystem*>& systems,
                                   const std::vector<InjectionItem>& injections) {
     Injections in(injections);
     for (GameSystem* system : systems) system->ReceiveInjections(in);
-}
-
-void InjectionsInstaller::onDestroy() {
-    // Only while the Bootstrap it subscribed to is still the live one.
-    if (subscribedTo_ && Bootstrap::Instance() == subscribedTo_)
-        subscribedTo_->GamePreStartEvent.remove(subscription_);
-    subscribedTo_ = nullptr;
 }
 
 }  // namespace drill

@@ -29,12 +29,6 @@ public:
                        const std::vector<InjectionItem>& injections);
     static void Process(const std::vector<GameSystem*>& systems,
                         const std::vector<InjectionItem>& injections);
-
-    void onDestroy() override;
-
-private:
-    Bootstrap* subscribedTo_ = nullptr;
-    engine::ListenerId subscription_ = 0;
 };
 
 }  // namespace drill

@@ -37,20 +37,13 @@ void UIManager::start() {
         s->Subscribe();
     }
     if (bootstrap) {
-        subscribedTo_ = bootstrap;
-        enterListener_ = bootstrap->StateEnterEvent.add(&UIManager::TryOpenScreenWithState);
-        exitListener_ = bootstrap->StateExitEvent.add([](GameStateID) { CloseAllScreens(); });
+        keep(bootstrap->StateEnterEvent.add(&UIManager::TryOpenScreenWithState));
+        keep(bootstrap->StateExitEvent.add([](GameStateID) { CloseAllScreens(); }));
     }
     CloseAllScreens();
 }
 
 void UIManager::onDestroy() {
-    // Only while the Bootstrap it subscribed to is still the live one.
-    if (subscribedTo_ && Bootstrap::Instance() == subscribedTo_) {
-        subscribedTo_->StateEnterEvent.remove(enterListener_);
-        subscribedTo_->StateExitEvent.remove(exitListener_);
-    }
-    subscribedTo_ = nullptr;
     if (owner_ == this) {
         uiScreens.clear();
         uiScreensByType.clear();

@@ -60,10 +60,6 @@ public:
 private:
     static void TryOpenScreenWithState(GameStateID id);
     static inline UIManager* owner_ = nullptr;
-
-    Bootstrap* subscribedTo_ = nullptr;
-    engine::ListenerId enterListener_ = 0;
-    engine::ListenerId exitListener_ = 0;
 };
 
 }  // namespace drill

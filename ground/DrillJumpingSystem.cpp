@@ -24,18 +24,10 @@ void DrillJumpingSystem::OnInit() {
     drill = game->drill;
     drillRb = drill->Rigidbody();
     if (drillRb) drillRb->setCenterOfMass(settings->CenterOfMassPoint);
-    enterListener = drill->OnCollisionEnterEvent.add(
-        [this](const engine::Collision& c) { OnDrillCollisionEnter(c); });
-    exitListener =
-        drill->OnCollisionExitEvent.add([this](engine::Transform* t) { OnDrillCollisionExit(t); });
-}
-
-void DrillJumpingSystem::onDestroy() {
-    GameSystem::onDestroy();
-    if (drill && drill->alive()) {
-        drill->OnCollisionEnterEvent.remove(enterListener);
-        drill->OnCollisionExitEvent.remove(exitListener);
-    }
+    keep(drill->OnCollisionEnterEvent.add(
+        [this](const engine::Collision& c) { OnDrillCollisionEnter(c); }));
+    keep(
+        drill->OnCollisionExitEvent.add([this](engine::Transform* t) { OnDrillCollisionExit(t); }));
 }
 
 void DrillJumpingSystem::OnUpdate() {

@@ -29,7 +29,6 @@ public:
     void OnDrillCollisionEnter(const engine::Collision& collision);
     void OnDrillCollisionExit(engine::Transform* other);
     // Leaves the drill's events: the drill may outlive this system.
-    void onDestroy() override;
 
     bool IsGrounded() const { return isGrounded; }
 
@@ -42,7 +41,6 @@ private:
     DrillJumpingSettings* settings = nullptr;
     engine::Handle<engine::Rigidbody> drillRb;
     engine::Handle<Drill> drill;
-    engine::ListenerId enterListener = 0, exitListener = 0;
 };
 
 }  // namespace drill

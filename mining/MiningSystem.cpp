@@ -34,9 +34,13 @@ void MiningSystem::OnInit() {
 }
 
 void MiningSystem::OnStateEnter() {
+    // The pieces of earlier levels are gone, and their listeners with them.
+    std::erase_if(mineableListeners_, [](const engine::Subscription& s) { return !s; });
     for (Mineable* m : game->mineables) {
-        m->OnDrillEnter.add([this](Mineable* piece) { OnMineableEnter(piece); });
-        m->OnDrillExit.add([this](Mineable* piece) { OnMineableExit(piece); });
+        mineableListeners_.push_back(
+            m->OnDrillEnter.add([this](Mineable* piece) { OnMineableEnter(piece); }));
+        mineableListeners_.push_back(
+            m->OnDrillExit.add([this](Mineable* piece) { OnMineableExit(piece); }));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/records/MineableType.h"
+#include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 #include "framework/GameSystem.h"
 
@@ -45,6 +46,7 @@ private:
     std::vector<engine::Handle<Mineable>> mineablesInRange;  // in order of first contact
     const DrillStats* drillStats = nullptr;  // the drill's own, changed in place by upgrades
     bool warnedNoCounters = false;
+    std::vector<engine::Subscription> mineableListeners_;  // of the pieces of this level
 };
 
 }  // namespace drill

@@ -9,17 +9,9 @@
 namespace drill {
 
 void MoneySystem::OnInit() {
-    walletListener = player->wallet.OnMoneyChange.add([this] { UpdateUI(); });
+    keep(player->wallet.OnMoneyChange.add([this] { UpdateUI(); }));
+    shown_ = player->wallet.CurrentMoney();
     UpdateUI();
-}
-
-void MoneySystem::onDestroy() {
-    GameSystemWithScreen::onDestroy();
-    // Only while the record is still the live one: at a scene unload it may be gone already.
-    const Bootstrap* bootstrap = Bootstrap::Instance();
-    if (walletListener && bootstrap && bootstrap->PlayerData() == player)
-        player->wallet.OnMoneyChange.remove(walletListener);
-    walletListener = 0;
 }
 
 void MoneySystem::UpdateUI() {
@@ -28,7 +20,14 @@ void MoneySystem::UpdateUI() {
     if (screen->moneyText)
         engine::Tweens::of(engine()).killTarget(
             static_cast<const engine::Component*>(screen->moneyText));
-    screen->SetMoneyText(player->wallet.CurrentMoney());
+    const float now = player->wallet.CurrentMoney();
+    const float before = shown_;
+    shown_ = now;
+    screen->SetMoneyText(now);
+    // A payment: the label counts down from what it showed, so the price is seen leaving.
+    if (now < before && now >= 0.0f)
+        screen->PlayCounterAnimation(Wallet::truncate(before), Wallet::truncate(now),
+                                     kCountDownSeconds);
 }
 
 }  // namespace drill

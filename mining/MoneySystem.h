@@ -10,12 +10,14 @@ namespace drill {
 class MoneySystem : public GameSystemWithScreen<MoneyUI> {
 public:
     void OnInit() override;
-    void onDestroy() override;
+
+    // A payment counts the label down over this long instead of jumping.
+    static constexpr float kCountDownSeconds = 0.45f;
 
 private:
     void UpdateUI();
 
-    engine::ListenerId walletListener = 0;
+    float shown_ = 0.0f;  // the amount the label last settled on
 };
 
 }  // namespace drill

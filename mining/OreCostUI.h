@@ -12,6 +12,8 @@
 
 namespace engine {
 class Button;
+class GameObject;
+class Text;
 }  // namespace engine
 
 namespace drill {
@@ -25,6 +27,8 @@ public:
     engine::Button* cross = nullptr;
     // In screen order; the last one is where the rows slide in from.
     std::vector<OreCostPanel*> oreCostPanels;
+    engine::Text* totalText = nullptr;           // the total row's count, beside its coin
+    engine::GameObject* nothingMined = nullptr;  // the line shown when no row comes
 
     // Raised by either button, when anyone listens.
     engine::Event<> OnOkButtonClick;
@@ -41,9 +45,14 @@ public:
     // Ends every row's slide and count where they would end and switches the rows off, so
     // the next tally starts from the rows' own places.
     void HidePanels();
+    // The total row counts from what it shows up to `total`.
+    void ShowTotal(std::int32_t total);
+    // With no row at all, a short line says that nothing was mined.
+    void ShowNothingMined(bool shown);
 
 private:
     glm::vec2 lastPanelPosition{0.0f};
+    std::int32_t shownTotal_ = 0;
 };
 
 }  // namespace drill

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Usage: check-layers.sh [BUILD/modules.txt]   (--print BUILD/modules.txt prints the README's table)
 # Fails when an include points against the dependency order:
 #   app, fuzz -> game folders (framework, data, ground, mining, flow, feedback) -> engine -> libraries
 # Game folders meet only through framework/, data/, the shared types and the screens; only engine/platform may include SDL,
@@ -12,9 +13,36 @@ fail() {
     status=1
 }
 
-# What game folders share: the shared types (one header each) and the screens (*UI.h), which
-# systems of other folders open and close.
-shared='"((ground/(Drill|PathPoint|DrawCircle|MeshDrawer|MineableGround)|mining/(Mineable|ExplosionCollider|CounterTweenUtils))|(ground|mining|flow|feedback)/([A-Za-z]+/)?[A-Za-z]+UI)\.h"'
+# The README's "Modules" table, from the build's own list (written by cmake/Modules.cmake):
+# each game and app module with the game and app modules it links, in the build's order.
+module_table() {
+    awk '$1 >= 1 {
+        name = $2; folder = $3; sub(/:$/, "", folder); folders[name] = folder
+        links = ""
+        for (i = 4; i <= NF; ++i) if ($i in folders) links = links " " folders[$i]
+        if (links == "") links = " -"
+        printf "    %-40s%s\n", folder " (" name ")", links
+    }' "$1"
+}
+# The text between the README's markers <!-- NAME --> and <!-- end NAME -->.
+readme_block() {
+    awk -v first="<!-- $1 -->" -v last="<!-- end $1 -->" \
+        '$0 == last { on = 0 } on { print } $0 == first { on = 1 }' README.md
+}
+if [ "${1:-}" = --print ]; then
+    module_table "$2"
+    exit 0
+fi
+
+# What game folders share: the shared types (one header each, listed in the README) and the
+# screens (*UI.h), which systems of other folders open and close.
+types=$(readme_block "shared types" | grep -oE '`[a-z]+/[A-Za-z/]+\.h`' | tr -d '`' |
+    sed 's/\.h$//' | paste -sd'|')
+if [ -z "$types" ]; then
+    echo "layer violation: README.md lists no shared types between <!-- shared types --> markers"
+    exit 1
+fi
+shared="\"(($types)|(ground|mining|flow|feedback)/([A-Za-z]+/)?[A-Za-z]+UI)\\.h\""
 
 check() {  # check FOLDER PATTERN WHY [ALLOWED]
     local hits
@@ -54,5 +82,14 @@ for f in $engine_modules; do
     check "$f" '#include [<"](btBulletDynamicsCommon|BulletCollision|BulletDynamics|LinearMath)' \
         "only engine/physics includes Bullet"
 done
+# The README's module table is the build's.
+if [ -n "${1:-}" ]; then
+    if [ ! -f "$1" ]; then
+        fail "$1 does not exist: configure the build first"
+    elif ! diff <(readme_block modules) <(module_table "$1") >/dev/null; then
+        fail "README.md's module table differs from the build's ($1); the build's is:"
+        module_table "$1"
+    fi
+fi
 [ $status -eq 0 ] && echo "layers ok"
 exit $status

@@ -18,15 +18,20 @@ bash scripts/web.sh --node
 export NODE_PATH=/usr/share/nodejs
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-node_drill() { node --no-experimental-fetch build-web-node/drill.js "$@"; }
+node_drill() { node --no-experimental-fetch build-web/node/drill.js "$@"; }
 
 status=0
+ran() {  # ran WHAT [OUTPUT]: a run that failed
+    echo "FAIL $1 failed"
+    [ -n "${2:-}" ] && grep -v '^    at ' "$2" | cut -c1-300 | tail -n 5
+    status=1
+}
 same() {  # same WHAT FILE_A FILE_B
-    if cmp -s "$2" "$3"; then
+    if [ -f "$2" ] && cmp -s "$2" "$3"; then
         echo "ok   $1"
     else
         echo "FAIL $1 differs:"
-        diff "$2" "$3" | head -n 20
+        diff "$2" "$3" 2>&1 | head -n 20
         status=1
     fi
 }
@@ -35,20 +40,20 @@ echo "== parity: native and Node"
 for s in whole_dig first_game dig_route; do
     for side in native node; do
         dir=$work/$side-$s
-        if [ $side = native ]; then
-            build/drill --headless --scenario scenarios/$s.txt --data-dir "$dir" >"$dir.log" 2>&1
-            build/drill --print-save --data-dir "$dir" >"$dir.save"
-        else
-            node_drill --headless --scenario scenarios/$s.txt --data-dir "$dir" >"$dir.log" 2>&1
-            node_drill --print-save --data-dir "$dir" >"$dir.save"
-        fi
+        run=(build/drill)
+        [ $side = node ] && run=(node_drill)
+        "${run[@]}" --headless --scenario scenarios/$s.txt --data-dir "$dir" >"$dir.log" 2>&1 ||
+            ran "$side: the $s scenario"
+        "${run[@]}" --print-save --data-dir "$dir" >"$dir.save" 2>&1 || ran "$side: --print-save"
     done
     same "$s: the log" "$work/native-$s.log" "$work/node-$s.log"
     same "$s: the saved record" "$work/native-$s.save" "$work/node-$s.save"
     same "$s: the events file" "$work/native-$s/events.jsonl" "$work/node-$s/events.jsonl"
 done
-build/drill --simulate 20 --seed 1 --out "$work/sim-native" >/dev/null 2>&1
-node_drill --simulate 20 --seed 1 --out "$work/sim-node" >/dev/null 2>&1
+build/drill --simulate 20 --seed 1 --out "$work/sim-native" >"$work/sim-native.out" 2>&1 ||
+    ran "native: --simulate 20 --seed 1"
+node_drill --simulate 20 --seed 1 --out "$work/sim-node" >"$work/sim-node.out" 2>&1 ||
+    ran "node: --simulate 20 --seed 1" "$work/sim-node.out"
 same "--simulate 20 --seed 1: digs.csv" "$work/sim-native/digs.csv" "$work/sim-node/digs.csv"
 
 echo "== the page in headless Chromium"

@@ -6,7 +6,7 @@
 #
 #   bash scripts/web.sh            # install, build the libraries once, build build-web/
 #   bash scripts/web.sh --serve    # the same, then serve build-web/ on localhost
-#   bash scripts/web.sh --node     # also the headless build for Node (build-web-node/)
+#   bash scripts/web.sh --node     # also the headless game for Node (build-web/node/)
 #
 # DRILL_WEB_CACHE names the cache folder (default ~/.cache/drill-web); DRILL_WEB_JOBS the jobs.
 set -euo pipefail
@@ -166,20 +166,18 @@ configure_web() {  # configure_web BUILD_DIR [cmake args...]
     shift
     PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig emcmake cmake -S . -B "$dir" \
         -DCMAKE_BUILD_TYPE=Release -DDRILL_WEB_PREFIX="$prefix" -DDRILL_BENCHMARKS=OFF \
-        -DDRILL_TESTS=OFF "$@" >"$dir.configure.log" 2>&1 || {
-        tail -n 40 "$dir.configure.log" >&2
+        -DDRILL_TESTS=OFF "$@" >"$dir/configure.log" 2>&1 || {
+        tail -n 40 "$dir/configure.log" >&2
         exit 1
     }
 }
 mkdir -p build-web
 configure_web build-web -DDRILL_WINDOW=ON
-cmake --build build-web -j"$jobs" --target drill
-if [ "$node" = 1 ]; then
-    mkdir -p build-web-node
-    configure_web build-web-node -DDRILL_WINDOW=OFF
-    cmake --build build-web-node -j"$jobs" --target drill
-fi
+targets=(drill)
+[ "$node" = 1 ] && targets+=(drill_node)
+cmake --build build-web -j"$jobs" --target "${targets[@]}"
 echo "web.sh: built build-web/ (drill.html, drill.js, drill.wasm, drill.data)"
+[ "$node" = 1 ] && echo "web.sh: built build-web/node/drill.js (the headless game for Node)"
 
 if [ "$serve" = 1 ]; then
     echo "web.sh: serving on http://localhost:$port/drill.html (Ctrl+C stops)"

@@ -56,22 +56,15 @@ GameData& game() {
 
 }  // namespace
 
-const char* Bot::buyPath(UpgradeType type) {
-    switch (type) {
-        case UpgradeType::Lifetime:
-            return "Canvas/UpgradesUI/Panel/Lifetime";
-        case UpgradeType::Mining:
-            return "Canvas/UpgradesUI/Panel/Mining";
-        case UpgradeType::ExplosionRadius:
-            return "Canvas/UpgradesUI/Panel/ExplosionRadius";
-    }
-    return "";
+std::string Bot::buyPath(UpgradeType type) {
+    const UpgradeKind* kind = upgradeKind(type);
+    return kind ? "Canvas/UpgradesUI/Panel/" + std::string(kind->name) : std::string();
 }
 
 Bot::Bot(GameSession& session, const SimulationOptions& options, DigDone onDig)
     : session_(session), options_(options), onDig_(std::move(onDig)), target_(options.digs) {
     const GameConfig& config = session.config();
-    tables_ = {&config.lifetimeUpgrades, &config.miningUpgrades, &config.explosionRadiusUpgrades};
+    tables_ = upgradeTablesOf(config);
     const auto& ground = session.layout().ground;
     bounds_ = {-ground.width / 2, ground.width / 2, -ground.depth, 0.0f};
 }
@@ -118,8 +111,8 @@ std::vector<glm::vec2> Bot::orePieces() const {
     return pieces;
 }
 
-std::array<int, 3> Bot::levels() const {
-    std::array<int, 3> owned{};
+std::array<int, kUpgradeCount> Bot::levels() const {
+    std::array<int, kUpgradeCount> owned{};
     for (UpgradeType type : kUpgradeTypes) {
         const auto it = player().upgradeData.find(type);
         owned[static_cast<std::size_t>(type)] =
@@ -221,13 +214,13 @@ void Bot::shop() {
     const auto offer = chooseUpgrade(options_.upgrades, tables_, player().upgradeData, money());
     if (offer) {
         // One click a frame, as a finger would.
-        const std::array<int, 3> before = levels();
+        const std::array<int, kUpgradeCount> before = levels();
         const float moneyBefore = money();
-        const char* path = buyPath(offer->type);
-        if (!click(path, why))
+        const std::string path = buyPath(offer->type);
+        if (!click(path.c_str(), why))
             return fail(fmt::format("cannot buy {} for {} with {} in the wallet: {}",
                                     upgradeTypeName(offer->type), offer->price, moneyBefore, why));
-        std::array<int, 3> expected = before;
+        std::array<int, kUpgradeCount> expected = before;
         ++expected[static_cast<std::size_t>(offer->type)];
         if (levels() != expected)
             return fail(fmt::format("{} did not buy the next level of {}", path,

@@ -46,7 +46,7 @@ public:
     static constexpr const char* kNextPath = "Canvas/FinishUI/Panel/Next";
     static constexpr const char* kTallyPanel = "Canvas/OreCostUI/Panel";
     static constexpr const char* kFinishPanel = "Canvas/FinishUI/Panel";
-    static const char* buyPath(UpgradeType type);
+    static std::string buyPath(UpgradeType type);
 
 private:
     enum class Phase { StartUp, Payout, Shop, Launch, Dig, Finish, Tally, Restart };
@@ -59,7 +59,7 @@ private:
     glm::vec2 toScreen(glm::vec2 world) const;
     glm::vec2 drillPoint() const;
     std::vector<glm::vec2> orePieces() const;
-    std::array<int, 3> levels() const;
+    std::array<int, kUpgradeCount> levels() const;
     float money() const;
     std::optional<UpgradeOffer> cheapestNextLevel() const;
 

@@ -14,8 +14,8 @@ namespace drill {
 
 namespace {
 
-const char* const kLevelColumns[] = {"lifetime_level", "mining_level", "explosion_radius_level"};
-constexpr int kFixedColumns = 8;  // dig, depth, earned, money, three levels, game_seconds
+// dig, depth, earned, money, one level per kind of upgrade, game_seconds
+constexpr int kFixedColumns = 5 + static_cast<int>(kUpgradeCount);
 // Pacing columns after game_seconds; older files end before them.
 const char* const kPacingColumns[] = {"tutorial", "finished", "blast_pieces", "cheapest_next"};
 constexpr int kPacingCount = 4;
@@ -63,7 +63,7 @@ std::string digCsvHeader(const std::vector<std::string>& oreKinds) {
             header += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     header += ",earned,money";
-    for (const char* level : kLevelColumns) header += std::string(",") + level;
+    for (const UpgradeKind& kind : kUpgradeKinds) header += "," + std::string(kind.csvColumn);
     header += ",game_seconds";
     for (const char* column : kPacingColumns) header += std::string(",") + column;
     return header;
@@ -72,8 +72,9 @@ std::string digCsvHeader(const std::vector<std::string>& oreKinds) {
 std::string digCsvLine(const DigRecord& r) {
     std::string line = fmt::format("{},{}", r.dig, r.depth);
     for (std::int32_t n : r.pieces) line += fmt::format(",{}", n);
-    line += fmt::format(",{},{},{},{},{},{:.3f},{:d},{:d},{},{}", r.earned, r.money, r.levels[0],
-                        r.levels[1], r.levels[2], r.gameSeconds, r.tutorial, r.finished,
+    line += fmt::format(",{},{}", r.earned, r.money);
+    for (int level : r.levels) line += fmt::format(",{}", level);
+    line += fmt::format(",{:.3f},{:d},{:d},{},{}", r.gameSeconds, r.tutorial, r.finished,
                         r.blastPieces, r.cheapestNext);
     return line;
 }

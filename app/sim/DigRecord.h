@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "data/config/UpgradeKinds.h"
+
 namespace drill {
 
 struct DigRecord {
@@ -17,12 +19,12 @@ struct DigRecord {
     std::vector<std::int32_t> pieces;  // mined pieces per ore kind, in the ore table's order
     std::int64_t earned = 0;           // money the tally paid out
     std::int64_t money = 0;            // the wallet after the payout, before the next purchase
-    std::array<int, 3> levels{};       // levels owned during the dig (0: none bought)
-    double gameSeconds = 0;            // from the end of the last dig's payout to this one's
-    bool tutorial = false;             // the tally paid the tutorial's flat price per kind
-    bool finished = false;             // the drill reached the finish line (no explosion)
-    int blastPieces = 0;               // pieces the explosion's blast caught
-    std::int64_t cheapestNext = 0;     // the cheapest level not owned during the dig (0: none)
+    std::array<int, kUpgradeCount> levels{};  // levels owned during the dig (0: none bought)
+    double gameSeconds = 0;                   // from the end of the last dig's payout to this one's
+    bool tutorial = false;                    // the tally paid the tutorial's flat price per kind
+    bool finished = false;                    // the drill reached the finish line (no explosion)
+    int blastPieces = 0;                      // pieces the explosion's blast caught
+    std::int64_t cheapestNext = 0;  // the cheapest level not owned during the dig (0: none)
 };
 
 struct DigTiming {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <stdexcept>
 
@@ -319,14 +320,22 @@ void writeSpreadPlot(const std::vector<SeedRun>& runs, const std::string& title,
     money.logY = true;
     Panel depth = panel(0.65, 0.41, "depth reached", Green,
                         [](const DigRecord& r) { return PLFLT(r.depth); });
-    Panel levels = panel(0.36, 0.12, "levels owned (all three)", Purple, [](const DigRecord& r) {
-        return PLFLT(r.levels[0] + r.levels[1] + r.levels[2]);
+    Panel levels = panel(0.36, 0.12, "levels owned (all kinds)", Purple, [](const DigRecord& r) {
+        return PLFLT(std::accumulate(r.levels.begin(), r.levels.end(), 0));
     });
     levels.xLabels = true;
     drawBoth(base, title, {money, depth, levels}, 0.5, static_cast<PLFLT>(longest) + 0.5);
 }
 
+bool plotsAvailable() {
+    return true;
+}
+
 #else
+
+bool plotsAvailable() {
+    return false;
+}
 
 void writeEconomyPlot(const std::vector<DigRecord>&, const UpgradeTables&, const std::string&,
                       const fs::path&) {

@@ -77,12 +77,26 @@ public:
     }
     ~RecordFolder() {
         std::error_code ignored;
+        // The game that played on the folder has closed its store by now (it was made after
+        // this folder): the record is whole in its one file.
+        if (!keepIn_.empty()) {
+            fs::create_directories(keepIn_, ignored);
+            // A log left by an earlier game on the kept copy belongs to another file.
+            for (const char* journal : {"prefs.sqlite-wal", "prefs.sqlite-shm"})
+                fs::remove(keepIn_ / journal, ignored);
+            fs::copy_file(path_ / "prefs.sqlite", keepIn_ / "prefs.sqlite",
+                          fs::copy_options::overwrite_existing, ignored);
+        }
         fs::remove_all(path_, ignored);
     }
+    // Where the record the bot played on is left when the run ends: a record past the
+    // tutorial, with the upgrades it bought, to play on (`--data-dir <out>/record`).
+    void keepIn(const fs::path& folder) { keepIn_ = folder; }
     const fs::path& path() const { return path_; }
 
 private:
     fs::path path_;
+    fs::path keepIn_;
 };
 
 }  // namespace
@@ -95,6 +109,7 @@ int runSimulation(const AppOptions& options, const std::string& programPath) {
     const fs::path out = sim.outDir;
     fs::create_directories(out);
     RecordFolder record(options.dataDir);
+    record.keepIn(out / "record");
     AppOptions gameOptions = options;
     gameOptions.headless = true;
     gameOptions.dataDir = record.path().string();
@@ -152,8 +167,7 @@ int runSimulation(const AppOptions& options, const std::string& programPath) {
     e.quit();
     const double wallSeconds = std::chrono::duration<double>(Clock::now() - started).count();
 
-    const UpgradeTables tables{&config.lifetimeUpgrades, &config.miningUpgrades,
-                               &config.explosionRadiusUpgrades};
+    const UpgradeTables tables = upgradeTablesOf(config);
     std::string report = fmt::format("Simulation: seed {}, route {}, upgrades {}\n", options.seed,
                                      routePolicyName(sim.route), upgradeRuleName(sim.upgrades));
     report += formatSummary(summarize(records, tables));

@@ -180,10 +180,7 @@ int runSimulationJobs(const AppOptions& options, const std::string& programPath)
     } catch (const std::exception&) {
         // Each seed's run.txt already says what is wrong with the file.
     }
-    const UpgradeTables tables =
-        config ? UpgradeTables{&config->lifetimeUpgrades, &config->miningUpgrades,
-                               &config->explosionRadiusUpgrades}
-               : UpgradeTables{};
+    const UpgradeTables tables = config ? upgradeTablesOf(*config) : UpgradeTables{};
     std::vector<SeedRun> runs;
     std::vector<PacingFigures> pacing;
     std::vector<std::uint64_t> pacedSeeds;
@@ -205,8 +202,8 @@ int runSimulationJobs(const AppOptions& options, const std::string& programPath)
         std::string line = fmt::format("  seed {}: {} digs", job.seed, run.digs.size());
         if (!run.digs.empty()) {
             const DigRecord& last = run.digs.back();
-            line += fmt::format(", money {}, levels {}/{}/{}, depth {}", last.money, last.levels[0],
-                                last.levels[1], last.levels[2], last.depth);
+            line += fmt::format(", money {}, levels {}, depth {}", last.money,
+                                fmt::join(last.levels, "/"), last.depth);
             if (config) {
                 const SimulationSummary summary = summarize(run.digs, tables);
                 std::string maxed;

@@ -7,12 +7,14 @@
 
 #include <fmt/format.h>
 
+#include "app/sim/EconomyPlot.h"
+
 namespace drill {
 
 namespace {
 
-bool allMaxed(const DigRecord& r, const std::array<int, 3>& sizes) {
-    for (std::size_t k = 0; k < 3; ++k)
+bool allMaxed(const DigRecord& r, const std::array<int, kUpgradeCount>& sizes) {
+    for (std::size_t k = 0; k < kUpgradeCount; ++k)
         if (r.levels[k] < sizes[k]) return false;
     return true;
 }
@@ -37,13 +39,13 @@ std::optional<UpgradeOffer> boughtBetween(const DigRecord& before, const DigReco
 SimulationSummary summarize(const std::vector<DigRecord>& digs, const UpgradeTables& tables) {
     SimulationSummary s;
     s.digs = static_cast<int>(digs.size());
-    for (std::size_t k = 0; k < 3; ++k)
+    for (std::size_t k = 0; k < kUpgradeCount; ++k)
         s.tableSizes[k] = tables[k] ? static_cast<int>(tables[k]->size()) : 0;
     if (digs.empty()) return s;
 
     s.finalLevels = digs.back().levels;
     for (const DigRecord& r : digs)
-        for (std::size_t k = 0; k < 3; ++k)
+        for (std::size_t k = 0; k < kUpgradeCount; ++k)
             if (!s.maxedAtDig[k] && r.levels[k] >= s.tableSizes[k]) s.maxedAtDig[k] = r.dig;
 
     std::size_t runStart = 0;
@@ -117,7 +119,9 @@ std::string formatSummary(const SimulationSummary& s) {
 
 int finishReport(std::string report, int status, const std::filesystem::path& out,
                  const std::filesystem::path& plotBase, const std::function<void()>& drawPlot) {
-    if (drawPlot) {
+    if (drawPlot && !plotsAvailable()) {
+        report += "  no plot: this build has no plotting library (PLplot)\n";
+    } else if (drawPlot) {
         try {
             drawPlot();
             report += fmt::format("  plot: {0}.png, {0}.svg\n", plotBase.string());

@@ -17,9 +17,9 @@ namespace drill {
 struct SimulationSummary {
     int digs = 0;
     // The first dig played with a table's last level owned, or none.
-    std::array<std::optional<int>, 3> maxedAtDig{};
-    std::array<int, 3> finalLevels{};
-    std::array<int, 3> tableSizes{};
+    std::array<std::optional<int>, kUpgradeCount> maxedAtDig{};
+    std::array<int, kUpgradeCount> finalLevels{};
+    std::array<int, kUpgradeCount> tableSizes{};
 
     // The longest run of digs with no level bought between them, before every table is used
     // up; `waitingFor` is the level bought right after it, if one was.

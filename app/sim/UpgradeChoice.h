@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "app/sim/SimulationOptions.h"
+#include "data/config/GameConfig.h"
+#include "data/config/UpgradeKinds.h"
 #include "data/records/UpgradeData.h"
-#include "data/records/UpgradeType.h"
 
 namespace drill {
 
@@ -19,7 +20,14 @@ struct UpgradeOffer {
 };
 
 // The upgrade tables in kind order (Lifetime, Mining, ExplosionRadius).
-using UpgradeTables = std::array<const std::vector<UpgradeData>*, 3>;
+using UpgradeTables = std::array<const std::vector<UpgradeData>*, kUpgradeCount>;
+
+// The configuration's tables, in kind order.
+inline UpgradeTables upgradeTablesOf(const GameConfig& config) {
+    UpgradeTables tables{};
+    for (std::size_t k = 0; k < kUpgradeCount; ++k) tables[k] = &(config.*kUpgradeKinds[k].table);
+    return tables;
+}
 
 // The next level of a kind, or none once its table is used up. A missing level counts as -1.
 std::optional<UpgradeOffer> nextLevel(const UpgradeTables& tables,

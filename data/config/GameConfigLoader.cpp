@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "data/config/ConfigReader.h"
+#include "data/config/UpgradeKinds.h"
 
 namespace drill {
 
@@ -60,6 +61,7 @@ void readConfig(Object& o, GameConfig& c) {
     o.number("MaxMineableDepth", c.MaxMineableDepth);
     o.number("CameraShakeIntensity", c.CameraShakeIntensity, NumberBound::NonNegative);
     o.number("CameraShakeTime", c.CameraShakeTime, NumberBound::NonNegative);
+    o.number("CameraShakeFrequency", c.CameraShakeFrequency, NumberBound::NonNegative);
     o.number("MinDistanceBetweenPathPoints", c.MinDistanceBetweenPathPoints,
              NumberBound::NonNegative);
     o.number("DrillRotateSpeed", c.DrillRotateSpeed, NumberBound::NonNegative);
@@ -72,9 +74,7 @@ void readConfig(Object& o, GameConfig& c) {
                      kRequired);
         },
         kRequired);
-    readUpgrades(o, "lifetimeUpgrades", c.lifetimeUpgrades);
-    readUpgrades(o, "miningUpgrades", c.miningUpgrades);
-    readUpgrades(o, "explosionRadiusUpgrades", c.explosionRadiusUpgrades);
+    for (const UpgradeKind& kind : kUpgradeKinds) readUpgrades(o, kind.configKey, c.*kind.table);
     o.integer("MinedOreCount", c.MinedOreCount, 0, 1000);
     c.mineables.clear();
     o.objects(

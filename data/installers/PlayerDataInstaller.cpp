@@ -17,8 +17,7 @@ void PlayerDataInstaller::Process() {
                                  "': no preference store is set");
     data = HandlePlayerData();
     bootstrap->itemsToInject.push_back(InjectionItem::of(&data));
-    subscribedTo_ = bootstrap;
-    subscription_ = bootstrap->SaveEvent.add([this] { Save(); });
+    keep(bootstrap->SaveEvent.add([this] { Save(); }));
 }
 
 PlayerData PlayerDataInstaller::HandlePlayerData() {
@@ -57,12 +56,6 @@ void PlayerDataInstaller::update() {
         retrying_ = false;
         engine().log().info("The progress that could not be written before is saved now");
     }
-}
-
-void PlayerDataInstaller::onDestroy() {
-    if (subscribedTo_ && Bootstrap::Instance() == subscribedTo_)
-        subscribedTo_->SaveEvent.remove(subscription_);
-    subscribedTo_ = nullptr;
 }
 
 }  // namespace drill

@@ -35,7 +35,6 @@ public:
     // The live record offered to the systems.
     PlayerData& Data() { return data; }
 
-    void onDestroy() override;
     void update() override;
 
     static constexpr double kRetrySeconds = 1.0;
@@ -50,8 +49,6 @@ private:
     // A save failed and the store holds it until a retry writes it.
     bool retrying_ = false;
     double nextRetry_ = 0.0;
-    Bootstrap* subscribedTo_ = nullptr;
-    engine::ListenerId subscription_ = 0;
 };
 
 }  // namespace drill

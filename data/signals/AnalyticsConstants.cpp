@@ -1,5 +1,7 @@
 #include "data/signals/AnalyticsConstants.h"
 
+#include "data/config/UpgradeKinds.h"
+
 #include <fmt/format.h>
 
 namespace drill::Constants::Analytics {

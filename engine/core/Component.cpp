@@ -1,13 +1,12 @@
 #include "engine/core/Component.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeName.h"
 
 namespace engine {
 
@@ -48,15 +47,7 @@ void Component::stopAllRoutines() {
 }
 
 std::string Component::typeName() const {
-    const char* mangled = typeid(*this).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    // Drop the namespaces of the class itself, not those inside template arguments.
-    const std::size_t end = name.find('<');
-    if (auto pos = name.rfind("::", end); pos != std::string::npos) name = name.substr(pos + 2);
-    return name;
+    return shortTypeName(typeid(*this));
 }
 
 }  // namespace engine

@@ -19,7 +19,9 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 
 namespace engine {
@@ -88,6 +90,10 @@ protected:
     // Copies settings only (the enabled flag); the copy belongs to no object yet.
     Component(const Component& other) : enabled_(other.enabled_) {}
 
+    // Keeps a listener for as long as this component lives: it goes when the component is
+    // destroyed, right after onDestroy (or earlier, with the event). A copy keeps none.
+    void keep(Subscription subscription) { subscriptions_.push_back(std::move(subscription)); }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -96,6 +102,7 @@ private:
     static constexpr std::uint8_t kFixedUpdateBit = 1, kUpdateBit = 2, kLateUpdateBit = 4;
 
     GameObject* owner_ = nullptr;
+    std::vector<Subscription> subscriptions_;
     // Made when the first handle to this component is; cut by the destructor.
     mutable std::shared_ptr<detail::Lifeline> lifeline_;
     std::uint64_t sequence_ = 0;

@@ -29,6 +29,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Routines.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeName.h"
 
 namespace engine {
 
@@ -70,7 +71,7 @@ public:
     template <class T>
     T& service() const {
         if (T* s = findService<T>()) return *s;
-        throw std::logic_error(std::string("engine service not installed: ") + typeid(T).name());
+        throw std::logic_error("engine service not installed: " + demangledName(typeid(T)));
     }
 
     // Scenes are built by code: a builder per build index.

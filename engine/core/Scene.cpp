@@ -272,6 +272,7 @@ void Scene::destroyTree(GameObject& object) {
         } catch (...) {
             engine_->reportException(&c, "onDestroy", std::current_exception());
         }
+        c.subscriptions_.clear();
         c.alive_ = false;
     }
     object.alive_ = false;

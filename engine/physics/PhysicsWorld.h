@@ -139,6 +139,7 @@ public:
         const MeshCollider* meshCollider = nullptr;
         bool shapeDirty = true;
         bool reportedBadMesh = false;
+        bool reportedLargeMesh = false;
         std::unique_ptr<btCollisionObject> object;  // standalone only
         bool objectInWorld = false;
         PoseKey key;

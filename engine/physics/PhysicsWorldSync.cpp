@@ -172,6 +172,20 @@ const std::vector<PhysicsWorld::ColliderEntry*>& PhysicsWorld::grounds() {
 
 btCollisionShape* PhysicsWorld::treeShape(ColliderEntry& e) {
     if (!e.meshValid || !e.meshData) return nullptr;
+    // Bullet's tree keeps a triangle's index in 21 bits: a larger mesh would be read wrongly
+    // (and crash inside its walk). Ground needs no tree; a mesh that moves with a body does.
+    constexpr std::size_t kMaxTreeTriangles = (std::size_t{1} << 21) - 1;
+    if (e.mesh->triangleCount() > kMaxTreeTriangles) {
+        if (!e.reportedLargeMesh) {
+            e.reportedLargeMesh = true;
+            e.collider->engine().log().error(
+                "MeshCollider on '" + e.collider->gameObject().name() + "': mesh '" +
+                e.mesh->name() + "' has " + std::to_string(e.mesh->triangleCount()) +
+                " triangles, more than the " + std::to_string(kMaxTreeTriangles) +
+                " a physics tree can hold; it takes part only as ground (with no body above it)");
+        }
+        return nullptr;
+    }
     if (!e.bvh) e.bvh = std::make_unique<btBvhTriangleMeshShape>(e.meshData.get(), true, true);
     if (sameScale(e.builtScale, glm::vec3(1.0f))) return e.bvh.get();
     if (!e.scaledBvh)

@@ -176,10 +176,26 @@ void setIcon(SDL_Window* window, const Pixels& icon, Log& log) {
     SDL_FreeSurface(surface);
 }
 
-void toggleFullscreen(SDL_Window* window, Log& log) {
+// The window's place and size before full screen. Without a window manager nothing restores
+// them when full screen ends: the window kept the display's size and showed a zoomed crop.
+struct WindowedPlace {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+void toggleFullscreen(SDL_Window* window, WindowedPlace& windowed, Log& log) {
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    if (!full) {
+        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+        SDL_GetWindowSize(window, &windowed.width, &windowed.height);
+    }
+    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         log.warning(std::string("window: cannot change full screen: ") + SDL_GetError());
+        return;
+    }
+    if (full && windowed.width > 0 && windowed.height > 0) {
+        SDL_SetWindowSize(window, windowed.width, windowed.height);
+        SDL_SetWindowPosition(window, windowed.x, windowed.y);
+    }
 }
 
 bool isQuit(const SDL_Event& e) {
@@ -272,6 +288,7 @@ private:
 
 struct Window::Platform {
     SDL_Window* window = nullptr;
+    WindowedPlace windowed;
     SDL_GLContext context = nullptr;
     Renderer* renderer = nullptr;
     std::unique_ptr<PointerFeed> pointer;
@@ -450,6 +467,17 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& option
     return self;
 }
 
+void Window::toggleFullscreen() {
+    ::engine::toggleFullscreen(platform_->window, platform_->windowed, engine_->log());
+    engine_->setScreen(drawableSize(platform_->window));
+}
+
+ScreenSize Window::windowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(platform_->window, &w, &h);
+    return {w, h};
+}
+
 bool Window::step() {
     if (!running_) return false;
     Platform& p = *platform_;
@@ -458,7 +486,7 @@ bool Window::step() {
     while (SDL_PollEvent(&e)) {
         if (isQuit(e)) running_ = false;
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
-            toggleFullscreen(p.window, log);
+            toggleFullscreen();
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             engine_->setScreen(drawableSize(p.window));
         p.pointer->handle(e, p.window);

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/render/Pixels.h"
 
 namespace engine {
@@ -86,6 +87,11 @@ public:
     bool step();
     // 0 after a normal end; 1 when the screenshot could not be written.
     int result() const { return result_; }
+
+    // Full screen on or off (F11). Leaving it puts the window back at its place and size.
+    void toggleFullscreen();
+    // The window's size in window points.
+    ScreenSize windowSize() const;
 
     // open() and step() until the end; returns the result, or 1 when no window could be made.
     // Desktop only (a browser page cannot block): the browser goes through engine::runFrames.

@@ -1,15 +1,15 @@
 #include "flow/tutorial/TutorialScene.h"
 
-#include "flow/tutorial/TutorialLayout.h"
-#include "framework/CameraLayout.h"
-#include "framework/SceneBuilding.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "flow/tutorial/FingerHint.h"
 #include "flow/tutorial/TutorialControlSystem.h"
+#include "flow/tutorial/TutorialLayout.h"
 #include "flow/tutorial/TutorialNodesLoader.h"
 #include "flow/tutorial/TutorialSystem.h"
 #include "flow/tutorial/TutorialUI.h"
+#include "framework/CameraLayout.h"
+#include "framework/SceneBuilding.h"
 
 namespace drill {
 

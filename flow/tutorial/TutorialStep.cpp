@@ -1,11 +1,10 @@
 #include "flow/tutorial/TutorialStep.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
 #include <typeinfo>
 
 #include "engine/core/Engine.h"
+#include "engine/core/TypeName.h"
 #include "flow/tutorial/TutorialSystem.h"
 
 namespace drill {
@@ -23,13 +22,7 @@ void TutorialStep::Complete() {
 }
 
 std::string TutorialStep::ClassName() const {
-    const char* mangled = typeid(*this).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    if (auto pos = name.rfind("::"); pos != std::string::npos) name = name.substr(pos + 2);
-    return name;
+    return engine::shortTypeName(typeid(*this));
 }
 
 void TutorialStep::Log(bool begins) const {

@@ -53,8 +53,7 @@ void TutorialSystem::CompleteStepAndContinue() {
 }
 
 void TutorialSystem::ExitStep() {
-    CurrentStep().CompleteEvent.remove(completeListener_);
-    completeListener_ = 0;
+    completeListener_.reset();
     shouldUpdate = false;
     ++exits_;
 }

@@ -59,7 +59,7 @@ private:
     std::int32_t stepIndex = 0;
     std::unique_ptr<TutorialDataController> dataController;
     bool shouldUpdate = false;
-    engine::ListenerId completeListener_ = 0;
+    engine::Subscription completeListener_;  // of the current step
     // Counts finished steps, so a step that completes inside its own OnBegin is noticed.
     std::uint64_t exits_ = 0;
 };

@@ -4,16 +4,23 @@
 
 #include "app/icons/GameIcons.h"
 
+#include <string>
+#include <vector>
+
+#include "data/config/UpgradeKinds.h"
+
 namespace {
 
 TEST(GameIcons, EveryIconTheScreensNameIsDrawn) {
     engine::Engine e;
     engine::SpriteSheet& sheet = engine::SpriteSheet::of(e);
     drill::icons::addGameIcons(sheet, 48);
-    for (const char* name :
-         {"money", "drill", "finger", "cross", "settings", "haptic_on", "haptic_off",
-          "upgrade_lifetime", "upgrade_mining", "upgrade_explosion_radius", "ore_coal",
-          "ore_copper", "ore_steel", "ore_gold", "ore_emerald", "ore_ruby", "ore_diamond"}) {
+    std::vector<std::string> names = {"money",      "drill",      "finger",     "cross",
+                                      "settings",   "haptic_on",  "haptic_off", "ore_coal",
+                                      "ore_copper", "ore_steel",  "ore_gold",   "ore_emerald",
+                                      "ore_ruby",   "ore_diamond"};
+    for (const drill::UpgradeKind& kind : drill::kUpgradeKinds) names.emplace_back(kind.icon);
+    for (const std::string& name : names) {
         const engine::Pixels* icon = sheet.find(name);
         ASSERT_NE(icon, nullptr) << name;
         EXPECT_EQ(icon->width, 48);

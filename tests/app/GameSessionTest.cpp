@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "data/persistence/SaveExtension.h"
@@ -156,9 +157,43 @@ TEST_F(GameSessionTest, AFileSizeLimitFailsTheWriteInsteadOfKillingTheGame) {
                                 scratch, "ulimit -f 40; ");
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.out.find("events.jsonl' cannot be written"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("Reward: 40 credited"), std::string::npos);
+    // The dig's reward reached the store: what the log says the wallet holds is what is stored.
+    std::smatch reward;
+    ASSERT_TRUE(
+        std::regex_search(run.out, reward, std::regex(R"(Reward: \d+ credited .* -> (\d+))")))
+        << run.out;
     const GameRun print = runGame("--print-save --data-dir '" + dataDir.string() + "'", scratch);
-    EXPECT_NE(print.out.find("\"currentMoney\": 60.0"), std::string::npos) << print.out;
+    EXPECT_NE(print.out.find("\"currentMoney\": " + reward[1].str() + ".0"), std::string::npos)
+        << print.out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameSessionDataDir, IsResolvedBeforeUseAsTheSystemWouldResolveIt) {
+    const fs::path dir = testing_support::freshTempDir("data-dir");
+    struct Case {
+        std::string given;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        // ".." above "/" is "/": the folder was made, then the store failed to open.
+        {"/../.." + dir.string() + "/game", dir / "game"},
+        {dir.string() + "/a/../game/", dir / "game"},
+        {dir.string() + "//game/.", dir / "game"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(drill::GameSession::dataDir(c.given), c.expected) << c.given;
+        drill::AppOptions options;
+        options.headless = true;
+        options.dataDir = c.given;
+        options.assetsDir = std::string(DRILL_SOURCE_DIR) + "/assets";
+        drill::GameSession session(options);
+        session.store().setString("k", "v");
+        EXPECT_TRUE(fs::exists(dir / "game" / "prefs.sqlite")) << c.given;
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ TEST_F(RewardFlow, TheTallysOkPaysTheRewardAndTheSavedRecordHoldsIt) {
 
     // The restart re-enters the start state, which pays the reward out.
     int entries = 0;
-    bootstrap.StateEnterEvent.add([&](drill::GameStateID) { ++entries; });
+    const engine::Subscription counting =
+        bootstrap.StateEnterEvent.add([&](drill::GameStateID) { ++entries; });
     auto& bus = engine::SignalBus::of(engine());
 
     drill::UIManager::OpenScreen<drill::OreCostUI>();

@@ -54,7 +54,7 @@ TEST(ScenarioPlayer, ClicksAWidgetByItsPathAndLogsWhatItCannotClick) {
     auto& canvas = t.scene().createObject("Canvas");
     auto& button = t.scene().createObject("Ok", &canvas).addComponent<engine::Button>();
     int clicks = 0;
-    button.onClick.add([&] { ++clicks; });
+    const engine::Subscription counting = button.onClick.add([&] { ++clicks; });
     auto p = player(t.engine, "click Canvas/Ok\nclick Canvas/Missing\n");
     run(t.engine, p, 2);
     EXPECT_EQ(clicks, 1);

@@ -52,11 +52,12 @@ protected:
         bus().get<drill::UpgradeAnalyticsSignal>().addListener(
             [this](drill::UpgradeType t, std::int32_t l) { upgrades.emplace_back(t, l); });
         bus().get<drill::VibrateSignal>().addListener([this] { ++vibrations; });
-        drill::Bootstrap::Instance()->SaveEvent.add([this] { ++saves; });
+        savesListener = drill::Bootstrap::Instance()->SaveEvent.add([this] { ++saves; });
     }
     std::vector<std::pair<drill::UpgradeType, std::int32_t>> upgrades;
     int vibrations = 0;
     int saves = 0;
+    engine::Subscription savesListener;
 };
 
 }  // namespace flow_testing

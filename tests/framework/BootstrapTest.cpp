@@ -94,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, BootstrapLaunch,
 
 TEST(Bootstrap, ChangeFromInsideTheLaunchStatesInitRunsNestedAndLeavesNoLastState) {
     Lines entered;
+    engine::Subscription entering;
     FrameworkScene game([&](FrameworkScene& g, Scene& s) {
         g.states->firstGameState = GameStateID::Loading;
         GameObject& loading = FrameworkScene::state(s, GameStateID::Loading);
@@ -105,7 +106,7 @@ TEST(Bootstrap, ChangeFromInsideTheLaunchStatesInitRunsNestedAndLeavesNoLastStat
         FrameworkScene::add<Recorder<2>>(s, loading, "After").label = "After";
         FrameworkScene::add<Recorder<3>>(s, FrameworkScene::state(s, GameStateID::TapToPlay), "T")
             .label = "Tap";
-        g.bootstrap->StateEnterEvent.add(
+        entering = g.bootstrap->StateEnterEvent.add(
             [&](GameStateID id) { entered.push_back(GameStateName(id)); });
     });
     game.startUp();
@@ -167,12 +168,13 @@ struct RestartProbeSignal : engine::Signal<> {};
 
 TEST(Bootstrap, GameRestartEndsSavesClearsTheSignalBusAndReloadsTheScene) {
     Lines events;
+    engine::Subscription saving, ending;
     FrameworkScene game([&](FrameworkScene& g, Scene& s) {
         g.states->firstGameState = GameStateID::Game;
         FrameworkScene::add<Recorder<1>>(s, FrameworkScene::state(s, GameStateID::Game), "A")
             .label = "A";
-        g.bootstrap->SaveEvent.add([&] { events.push_back("save"); });
-        g.bootstrap->GameEndEvent.add([&] { events.push_back("end"); });
+        saving = g.bootstrap->SaveEvent.add([&] { events.push_back("save"); });
+        ending = g.bootstrap->GameEndEvent.add([&] { events.push_back("end"); });
     });
     engine::SignalBus& signals = game.t.engine.addService<engine::SignalBus>();
     game.startUp();

@@ -13,10 +13,11 @@ using Lines = std::vector<std::string>;
 struct Machine {
     FSMProcessor<GameStateID, std::string> fsm;
     Lines events;
+    engine::Subscription listeners[2];
     Machine() {
-        fsm.OnStateExit.add(
+        listeners[0] = fsm.OnStateExit.add(
             [this](GameStateID id) { events.push_back(std::string("exit ") + GameStateName(id)); });
-        fsm.OnStateEnter.add([this](GameStateID id) {
+        listeners[1] = fsm.OnStateEnter.add([this](GameStateID id) {
             events.push_back(std::string("enter ") + GameStateName(id));
         });
     }

@@ -24,7 +24,7 @@ TEST_F(Mining, AWeakPieceIsCollectedInTheCallThatReportedTheContact) {
     auto& mining = system<MiningSystem>();
     EXPECT_NEAR(mining.CountSlowDown(piece), 93.333f, 1e-3f);
     int saves = 0;
-    Bootstrap::Instance()->SaveEvent.add([&] { ++saves; });
+    const engine::Subscription counting = Bootstrap::Instance()->SaveEvent.add([&] { ++saves; });
 
     mining.OnMineableEnter(&piece);
 
@@ -127,7 +127,7 @@ TEST_F(Mining, OnlyTheDrillsOwnColliderMinesAPiece) {
     const glm::vec3 drillAt = game().drill->transform().position();
     Mineable& piece = placeOre(0, drillAt + glm::vec3(4, -6, 0), 10);
     int enters = 0;
-    piece.OnDrillEnter.add([&](Mineable*) { ++enters; });
+    const engine::Subscription counting = piece.OnDrillEnter.add([&](Mineable*) { ++enters; });
 
     game().drill->transform().setPosition(drillAt + glm::vec3(0, -6, 0));  // the probe touches
     frames(4);

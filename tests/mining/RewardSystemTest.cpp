@@ -27,8 +27,8 @@ protected:
         player().tutorialDrawStepComplete = true;
         player().tutorialUpgradeStepComplete = true;
         player().tutorialCompleted = true;
-        player().wallet.OnMoneyChange.add([this] { ++walletChanges; });
-        drill::Bootstrap::Instance()->SaveEvent.add([this] { ++saves; });
+        listeners[0] = player().wallet.OnMoneyChange.add([this] { ++walletChanges; });
+        listeners[1] = drill::Bootstrap::Instance()->SaveEvent.add([this] { ++saves; });
     }
 
     drill::PlayerData& player() { return *drill::Bootstrap::Instance()->PlayerData(); }
@@ -47,6 +47,7 @@ protected:
     std::string moneyText() { return ui().moneyText->text; }
 
     int walletChanges = 0;
+    engine::Subscription listeners[2];
     int saves = 0;
 };
 

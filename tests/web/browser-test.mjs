@@ -181,6 +181,7 @@ async function main() {
   const server = await serve(root);
   // A clear-only WebGL 2 page at the same size, the yardstick of the frame times.
   writeFileSync(join(root, 'clear-only.html'), `<!doctype html><body style="margin:0">
+<link rel="icon" href="data:,">
 <canvas id="c" width="${width}" height="${height}"></canvas><script>
 const gl = document.getElementById('c').getContext('webgl2', { antialias: false });
 const frame = (t) => { gl.clearColor((t % 1000) / 1000, 0.3, 0.4, 1); gl.clear(gl.COLOR_BUFFER_BIT); requestAnimationFrame(frame); };
@@ -262,13 +263,19 @@ requestAnimationFrame(frame); console.log('clear-only page running');
     await page.waitFor(/first frame shown/, 1000, mark);
     await sleep(1500);
     await startFrameClock(page);
+    await sleep(2000);
+    figures.idle = await stopFrameClock(page);
+    await startFrameClock(page);
     await page.tap([width / 2, height * 0.6]);  // tap to play
     await sleep(2500);
     const digLegs = [];
     for (const [x, y, seconds] of [[0, -1.5, 0], [1, -4, 0.8], [-1, -7, 0.8], [1, -10, 0.8], [0, -13, 0.8]])
       digLegs.push({ to: await page.worldPoint(x, y), seconds });
     await page.stroke(digLegs);
-    await sleep(2000);
+    await sleep(1000);
+    const shot = await page.send('Page.captureScreenshot', { format: 'png' });
+    writeFileSync(join(root, 'browser-screenshot.png'), Buffer.from(shot.data, 'base64'));
+    await sleep(1000);
     figures.digging = await stopFrameClock(page);
     const clear = await gamePage(browser, 'clear-only');
     await clear.send('Page.navigate', { url: `${server.url}/clear-only.html` });
@@ -280,6 +287,8 @@ requestAnimationFrame(frame); console.log('clear-only page running');
     await clear.send('Page.close').catch(() => {});
     clear.close();
     figures.diggingOverClear = round(figures.digging.median / figures.clearOnly.median, 2);
+    figures.idleOverClear = round(figures.idle.median / figures.clearOnly.median, 2);
+    console.log(`frames idle: median ${round(figures.idle.median)} ms (${figures.idleOverClear}x the clear-only page)`);
     console.log(`frames digging: median ${round(figures.digging.median)} ms, 90% ${round(figures.digging.p90)} ms, ` +
                 `longest ${round(figures.digging.max)} ms; clear-only median ${round(figures.clearOnly.median)} ms ` +
                 `(${figures.diggingOverClear}x)`);
@@ -311,7 +320,31 @@ requestAnimationFrame(frame); console.log('clear-only page running');
               `of 255 a channel, under 4; ${figures.routeChannelsOff64}% of channels off by more than 64)`);
       }
     }
+    await page.send('Page.close').catch(() => {});
     page.close();
+    await sleep(500);
+
+    // 7. No WebGL 2, and a failed load: a message on the page (the game's tab closed first, so
+    // the tab lock is free; their console errors are expected).
+    for (const [name, where, setUp, expected] of [
+      ['no WebGL 2', url, 'delete window.WebGL2RenderingContext;', /needs WebGL 2/],
+      ['failed load', `${server.url}/broken/drill.html`, '', /could not load/]]) {
+      const other = await openPage(browser);
+      await other.send('Page.enable');
+      if (setUp) await other.send('Page.addScriptToEvaluateOnNewDocument', { source: setUp });
+      await other.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: true });
+      await other.send('Page.navigate', { url: where });
+      let text = '';
+      for (let i = 0; i < 50 && !expected.test(text); ++i) {
+        await sleep(200);
+        text = await other.evaluate(
+          "(() => { const m = document.getElementById('message'); return m && m.style.display === 'block' ? m.textContent : ''; })()")
+          .catch(() => '');
+      }
+      check(expected.test(text), `${name}: the page says so ("${text}")`);
+      await other.send('Page.close').catch(() => {});
+      other.close();
+    }
 
     // Download size: what a first visit fetches, gzip-compressed.
     const sizes = {};

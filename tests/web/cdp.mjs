@@ -16,7 +16,14 @@ export function serve(root) {
     '.data': 'application/octet-stream', '.png': 'image/png',
   };
   const server = createServer((req, res) => {
-    const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
+    let path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
+    // A browser asks for an icon of its own accord; there is none.
+    if (path === '/favicon.ico') { res.writeHead(204); res.end(); return; }
+    // /broken/: the page with none of its files, for the failed-load check.
+    if (path.startsWith('/broken/')) {
+      if (path !== '/broken/drill.html') { res.writeHead(404); res.end(); return; }
+      path = '/drill.html';
+    }
     const file = join(root, path);
     if (!file.startsWith(root)) { res.writeHead(403); res.end(); return; }
     try {

@@ -17,6 +17,9 @@
 #include "app/sim/Simulation.h"
 #include "data/config/GameConfig.h"
 #include "data/config/GameConfigLoader.h"
+#include "data/persistence/SaveExtension.h"
+#include "data/records/PlayerData.h"
+#include "engine/storage/PreferenceStore.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -61,6 +64,17 @@ TEST_F(Simulation, PlaysDigsWhoseMoneyAddsUpAndRepeatsByteForByte) {
     std::istringstream in(csv);
     const auto digs = drill::readDigCsv(in, "digs.csv");
     ASSERT_EQ(digs.size(), 4u);
+    // The record the bot played on is left for a player's run (`--data-dir a/record`): past
+    // the tutorial, with the money of the last dig.
+    {
+        engine::PreferenceStore kept(out / "a" / "record" / "prefs.sqlite",
+                                     engine::PreferenceStore::Access::ReadOnly);
+        engine::Log quiet;
+        const drill::PlayerData record =
+            drill::SaveExtension::Load(kept, "saveKey", drill::PlayerData{}, quiet);
+        EXPECT_TRUE(record.tutorialCompleted);
+        EXPECT_EQ(record.wallet.CurrentMoney(), static_cast<float>(digs.back().money));
+    }
     EXPECT_NE(readAll(out / "a" / "summary.txt").find("ledger: held after every dig"),
               std::string::npos);
 

@@ -100,7 +100,7 @@ TEST(GameConfigLoader, ABrokenFieldIsNamedWithWhatWasExpected) {
          "mineables[2].Icon: expected the name of an icon, got an empty text"},
         {[](auto& j) { j["mineables"][4]["Mesh"] = "sphere"; },
          "mineables[4].Mesh: expected one of \"box\", \"disc\", \"cone\", got the text "
-         "\"sphere\""},
+         "'sphere'"},
         {[](auto& j) { j["mineables"][5]["TriggerRadius"] = 0; },
          "mineables[5].TriggerRadius: expected a number > 0, got 0"},
         {[](auto& j) { j["mineables"][0]["Rewrd"] = 1; }, "mineables[0].Rewrd: unknown field"},

@@ -10,8 +10,9 @@ namespace {
 struct WalletTest : ::testing::Test {
     drill::Wallet wallet;
     int changes = 0;
+    engine::Subscription counting;
     void SetUp() override {
-        wallet.OnMoneyChange.add([this] { ++changes; });
+        counting = wallet.OnMoneyChange.add([this] { ++changes; });
     }
 };
 
@@ -67,7 +68,7 @@ TEST(Wallet, TruncationOfAmountsOutsideTheIntegerRangeIsDefined) {
 TEST(Wallet, ACopyTakesTheMoneyButNotTheListeners) {
     drill::Wallet original;
     int heard = 0;
-    original.OnMoneyChange.add([&] { ++heard; });
+    const engine::Subscription hearing = original.OnMoneyChange.add([&] { ++heard; });
     original.SetMoney(30);
     drill::Wallet copy = original;
     copy.AddMoney(5);

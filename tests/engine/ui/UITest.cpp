@@ -28,13 +28,14 @@ struct TapLayout {
     engine::GameObject& buyObject = t.scene().createObject("Buy", &canvas);
     Button& buy = buyObject.addComponent<Button>(Rect{100, 1500, 300, 120});
     int taps = 0;
+    engine::Subscription listeners[2];
     int buys = 0;
 
     TapLayout() {
         t.engine.setScreen({1080, 1920});
         tap.stretch = true;
-        tap.onClick.add([this] { ++taps; });
-        buy.onClick.add([this] { ++buys; });
+        listeners[0] = tap.onClick.add([this] { ++taps; });
+        listeners[1] = buy.onClick.add([this] { ++buys; });
         t.frames(1);
     }
 

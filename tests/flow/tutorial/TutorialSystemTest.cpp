@@ -51,6 +51,7 @@ struct Tutorial : ::testing::Test {
     testing_support::TestEngine t;
     engine::SignalBus& bus = t.engine.addService<engine::SignalBus>();
     std::vector<std::string> story;
+    engine::Subscription listeners[2];
     TutorialSystem* tutorial = nullptr;
 
     ~Tutorial() override { std::filesystem::remove_all(dir); }
@@ -69,8 +70,10 @@ struct Tutorial : ::testing::Test {
             }
         });
         t.engine.loadSceneNow(0);
-        tutorial->OnStepBegin.add([this](TutorialStep&) { story.push_back("OnStepBegin"); });
-        tutorial->OnStepComplete.add([this](TutorialStep&) { story.push_back("OnStepComplete"); });
+        listeners[0] =
+            tutorial->OnStepBegin.add([this](TutorialStep&) { story.push_back("OnStepBegin"); });
+        listeners[1] = tutorial->OnStepComplete.add(
+            [this](TutorialStep&) { story.push_back("OnStepComplete"); });
     }
     PokedStep& step(int node, int index) {
         return static_cast<PokedStep&>(*tutorial->nodes[static_cast<std::size_t>(node)]
