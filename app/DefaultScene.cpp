@@ -24,6 +24,7 @@
 #include "framework/UIManager.h"
 #include "ground/Drill.h"
 #include "ground/GroundScene.h"
+#include "ground/PathPoint.h"
 #include "mining/MiningScene.h"
 #include "mining/RewardScene.h"
 

@@ -6,6 +6,7 @@
 
 #include "data/records/UpgradeType.h"
 #include "engine/core/Event.h"
+#include "engine/core/Handle.h"
 #include "framework/UIScreen.h"
 
 namespace engine {
@@ -20,9 +21,9 @@ class UpgradeButton;
 class UpgradesUI : public UIScreen {
 public:
     // Set by the scene builder.
-    std::map<UpgradeType, UpgradeButton*> upgradeButtons;
-    std::map<UpgradeType, engine::Text*> upgradeTexts;
-    engine::GameObject* tutorialFinger = nullptr;
+    std::map<UpgradeType, engine::Handle<UpgradeButton>> upgradeButtons;
+    std::map<UpgradeType, engine::Handle<engine::Text>> upgradeTexts;
+    engine::Handle<engine::GameObject> tutorialFinger;
 
     engine::GameObject* TutorialFinger() const { return tutorialFinger; }
 

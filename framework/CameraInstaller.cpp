@@ -29,7 +29,8 @@ float CameraInstaller::FitValue(float v, float ratio, float aspect) {
 void CameraInstaller::Process() {
     if (!scaleFOV) return;
     const std::vector<engine::Camera*> set =
-        allCameras ? scene().findObjectsOfType<engine::Camera>() : cameras;
+        allCameras ? scene().findObjectsOfType<engine::Camera>()
+                   : std::vector<engine::Camera*>(cameras.begin(), cameras.end());
     fovDictionary.clear();
     for (std::size_t i = 0; i < set.size(); ++i) {
         engine::Camera* camera = set[i];

@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Handle.h"
 #include "framework/Installer.h"
 
 namespace engine {
@@ -26,7 +27,7 @@ public:
     bool scaleFOV = false;
     bool allCameras = false;  // every camera in the scene instead of `cameras`
     bool clampAspectRatio = false;
-    std::vector<engine::Camera*> cameras;
+    std::vector<engine::Handle<engine::Camera>> cameras;
     glm::vec2 targetResolution{1080.0f, 1920.0f};  // the resolution the scene was composed for
     // Bounds of the reference ratio when clampAspectRatio is on (I commonly use this for tablet
     // devices).

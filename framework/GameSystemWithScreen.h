@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Handle.h"
 #include "framework/GameSystem.h"
 
 namespace drill {
@@ -8,7 +9,7 @@ namespace drill {
 template <class T>
 class GameSystemWithScreen : public GameSystem {
 protected:
-    T* screen = nullptr;
+    engine::Handle<T> screen;
 
     void BindScreen(Injections& in) override { in.Field(screen); }
 };

@@ -10,6 +10,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "framework/InjectionItem.h"
 
 namespace drill {
@@ -20,6 +21,13 @@ public:
 
     template <class U>
     void Field(U*& field) {
+        for (const InjectionItem& item : *offered_)
+            if (U* fit = item.as<U>()) field = fit;
+    }
+
+    // A field kept across frames: a component or object injected as a handle.
+    template <class U>
+    void Field(engine::Handle<U>& field) {
         for (const InjectionItem& item : *offered_)
             if (U* fit = item.as<U>()) field = fit;
     }

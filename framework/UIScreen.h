@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 #include "framework/GameStateID.h"
 #include "framework/IUIScreen.h"
 
@@ -24,14 +25,14 @@ public:
     bool shouldOpenWithState = false;
     // Take the content from the first child; set it off to name `screen` yourself.
     bool getScreenFromChild = true;
-    engine::GameObject* screen = nullptr;
+    engine::Handle<engine::GameObject> screen;
     std::vector<GameStateID> statesToOpenWith;
 
     // Elements: the two flags only matter to the scene editor; the lists are always used.
     bool hideElementsOnOpen = false;
     bool showElementsOnHide = false;
-    std::vector<engine::GameObject*> elementsToHideOnOpen;
-    std::vector<engine::GameObject*> elementsToShowOnHide;
+    std::vector<engine::Handle<engine::GameObject>> elementsToHideOnOpen;
+    std::vector<engine::Handle<engine::GameObject>> elementsToShowOnHide;
 
     // Built at creation from statesToOpenWith.
     std::set<GameStateID> statesMap;

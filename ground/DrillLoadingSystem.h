@@ -1,6 +1,7 @@
 #pragma once
 // Finds the drill when the game starts, gives it the player's statistics and publishes it.
 
+#include "engine/core/Handle.h"
 #include "framework/GameSystem.h"
 
 namespace drill {
@@ -9,7 +10,7 @@ class DrawCircle;
 
 class DrillLoadingSystem : public GameSystem {
 public:
-    DrawCircle* mineDrawCircle = nullptr;  // set by the scene builder
+    engine::Handle<DrawCircle> mineDrawCircle;  // set by the scene builder
 
     void OnInit() override;
 };

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "framework/GameSystem.h"
 
 namespace drill {
@@ -14,8 +15,8 @@ class MineableGround;
 class MineableGroundLoadingSystem : public GameSystem {
 public:
     // Set by the scene builder; the order of sections is the painter's registration order.
-    std::vector<MineableGround*> sections;
-    DrawCircle* drawCircle = nullptr;
+    std::vector<engine::Handle<MineableGround>> sections;
+    engine::Handle<DrawCircle> drawCircle;
 
     void OnInit() override;
     // The painter's records name this scene's meshes: they must not outlive them (a full

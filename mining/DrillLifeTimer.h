@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
@@ -16,7 +17,7 @@ namespace drill {
 
 class DrillLifeTimer : public engine::Component {
 public:
-    engine::Image* fillImage = nullptr;  // set by the scene builder
+    engine::Handle<engine::Image> fillImage;  // set by the scene builder
     glm::vec4 warningColor{0.95f, 0.22f, 0.18f, 1.0f};
 
     // One beat of the warning: red from now on, and the dial swells and settles.

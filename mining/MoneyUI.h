@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "engine/core/Handle.h"
 #include "framework/UIScreen.h"
 
 namespace engine {
@@ -17,9 +18,9 @@ class RewardMoney;
 class MoneyUI : public UIScreen {
 public:
     // Set by the scene builder.
-    engine::Text* moneyText = nullptr;
-    const RewardMoney* rewardMoneyPrefab = nullptr;  // an inactive template
-    engine::Widget* rewardMoneySpawnPoint = nullptr;
+    engine::Handle<engine::Text> moneyText;
+    engine::Handle<const RewardMoney> rewardMoneyPrefab;  // an inactive template
+    engine::Handle<engine::Widget> rewardMoneySpawnPoint;
 
     // Plain text of the amount: no grouping, whole values without a decimal point.
     void SetMoneyText(float value);

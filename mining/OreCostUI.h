@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Event.h"
+#include "engine/core/Handle.h"
 #include "framework/UIScreen.h"
 
 namespace engine {
@@ -23,17 +24,17 @@ class OreCostPanel;
 class OreCostUI : public UIScreen {
 public:
     // Set by the scene builder.
-    engine::Button* okButton = nullptr;
-    engine::Button* cross = nullptr;
+    engine::Handle<engine::Button> okButton;
+    engine::Handle<engine::Button> cross;
     // In screen order; the last one is where the rows slide in from.
-    std::vector<OreCostPanel*> oreCostPanels;
-    engine::Text* totalText = nullptr;           // the total row's count, beside its coin
-    engine::GameObject* nothingMined = nullptr;  // the line shown when no row comes
+    std::vector<engine::Handle<OreCostPanel>> oreCostPanels;
+    engine::Handle<engine::Text> totalText;           // the total row's count, beside its coin
+    engine::Handle<engine::GameObject> nothingMined;  // the line shown when no row comes
 
     // Raised by either button, when anyone listens.
     engine::Event<> OnOkButtonClick;
 
-    const std::vector<OreCostPanel*>& OreCostPanels() const { return oreCostPanels; }
+    const std::vector<engine::Handle<OreCostPanel>>& OreCostPanels() const { return oreCostPanels; }
     glm::vec2 LastPanelPosition() const { return lastPanelPosition; }
 
     void Subscribe() override;

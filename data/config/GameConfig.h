@@ -10,6 +10,7 @@
 #include "data/config/MineableTemplate.h"
 #include "data/records/DrillStats.h"
 #include "data/records/UpgradeData.h"
+#include "engine/core/Handle.h"
 
 namespace engine {
 class GameObject;
@@ -21,9 +22,9 @@ class MinedOre;
 class PathPoint;
 
 struct GameConfig {
-    std::uint32_t GroundRaycastLayer = 0;              // layer mask of the ground ray casts
-    std::string MineableGroundTag;                     // tag of the diggable ground meshes
-    engine::GameObject* MineableDestroyVfx = nullptr;  // effect template
+    std::uint32_t GroundRaycastLayer = 0;                   // layer mask of the ground ray casts
+    std::string MineableGroundTag;                          // tag of the diggable ground meshes
+    engine::Handle<engine::GameObject> MineableDestroyVfx;  // effect template
     float FirstDrillJumpPower = 2;
     float FirstDrillJumpTime = 1;
 
@@ -53,8 +54,8 @@ struct GameConfig {
     std::vector<UpgradeData> explosionRadiusUpgrades;
 
     // Other
-    PathPoint* PathPointPrefab = nullptr;
-    MinedOre* MinedOrePrefab = nullptr;
+    engine::Handle<PathPoint> PathPointPrefab;
+    engine::Handle<MinedOre> MinedOrePrefab;
     std::int32_t MinedOreCount = 3;
     // One template per ore kind, shallowest band first; an index here is the index of the kind's
     // counter in GameData::minedOre.

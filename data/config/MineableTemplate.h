@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include "data/records/MineableType.h"
+#include "engine/core/Handle.h"
 
 namespace drill {
 
@@ -21,7 +22,7 @@ struct MineableTemplate {
     enum class Shape { Box, Disc, Cone } Mesh = Shape::Box;  // the piece's model
     float TriggerRadius = 0.5f;  // of the piece's trigger sphere at scale 1; the model fills it
     // The scene template copied for every piece of this kind; filled in by the app.
-    Mineable* Template = nullptr;
+    engine::Handle<Mineable> Template;
 };
 
 }  // namespace drill

@@ -159,8 +159,11 @@ release
                          [&](glm::vec3 c) { return glm::length(c - want) < 30.0f; }),
               0.8f)
         << "the total row in " << shot.path;
-    const auto gold = [](glm::vec3 c) { return c.r > 180 && c.g > 110 && c.b < 110; };
-    for (const char* coin : {"Canvas/OreCostUI/Panel/Total/Coin", "Canvas/OreCostUI/Panel/Row0/Coin"})
+    const auto gold = [](glm::vec3 c) {
+        return c.r > 180 && c.g > 110 && c.b < 110;
+    };
+    for (const char* coin :
+         {"Canvas/OreCostUI/Panel/Total/Coin", "Canvas/OreCostUI/Panel/Row0/Coin"})
         EXPECT_GT(shot.share(image(coin).worldRect().center(), 3, gold), 0.5f)
             << coin << " in " << shot.path;
 }
