@@ -49,6 +49,8 @@ function(drill_web_executable target kind)
         set(font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
         target_link_options(${target} PRIVATE ${common} -sENVIRONMENT=web -sUSE_WEBGL2=1
             -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sMINIFY_HTML=0 -lidbfs.js
+            # SDL's audio calls these from its inline JavaScript, which the linker cannot see.
+            "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']"
             "SHELL:--shell-file ${page}"
             "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
             "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenarios@/scenarios"
