@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/AppOptions.h"
+#include "engine/core/TextFile.h"
 
 namespace drill {
 
@@ -12,6 +13,8 @@ namespace {
 
 // A day of game time: 5 million frames headless, and a frame count that fits every counter.
 constexpr double kMaxSeconds = 86400.0;
+// Seeds are 32-bit: the bot's --jobs count on from --seed without wrapping.
+constexpr unsigned long long kMaxSeed = 4294967295ULL;
 
 // "WxH" with both sides between 16 and 16384 pixels.
 std::string readSize(const std::string& text, int& w, int& h) {
@@ -46,11 +49,22 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
                         if (used == text.size() && v >= 0.0 && v <= kMaxSeconds) return {};
                     } catch (const std::exception&) {
                     }
-                    return "expected a number of seconds from 0 to 86400 (a day), got '" + text +
-                           "'";
+                    return "expected a number of seconds from 0 to 86400 (a day), got " +
+                           engine::quotedExcerpt(text);
                 },
                 "SECONDS");
-    app.add_option("--seed", o.seed, "Seed of the shared random generator (default 1)");
+    app.add_option("--seed", o.seed,
+                   "Seed of the shared random generator, 0 to 4294967295 (default 1)")
+        ->check(
+            [](const std::string& text) -> std::string {
+                // Digits only: a sign or a wrap-around would name another seed's game.
+                const bool digits = !text.empty() && text.size() <= 10 &&
+                                    text.find_first_not_of("0123456789") == std::string::npos;
+                if (digits && std::stoull(text) <= kMaxSeed) return {};
+                return "expected a whole number from 0 to 4294967295, got " +
+                       engine::quotedExcerpt(text);
+            },
+            "SEED");
     app.add_option("--scenario", o.scenario,
                    "Scenario script for the headless runner (one command a line)")
         ->check(CLI::ExistingFile);
@@ -77,7 +91,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
                 if (n == text) return {};
             std::string expected;
             for (const std::string& n : names) expected += (expected.empty() ? "" : " or ") + n;
-            return "expected " + expected + ", got '" + text + "'";
+            return "expected " + expected + ", got " + engine::quotedExcerpt(text);
         };
     };
     app.add_option("--route", route, "The bot's route: down or ore (default ore)")
@@ -96,7 +110,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
         app.parse(argc, argv);
         if (*sizeOpt) {
             if (std::string why = readSize(size, o.width, o.height); !why.empty())
-                throw CLI::ValidationError("--size", why + ", got '" + size + "'");
+                throw CLI::ValidationError("--size", why + ", got " + engine::quotedExcerpt(size));
             o.sizeGiven = true;
         }
         if (*secondsOpt) o.seconds = seconds;

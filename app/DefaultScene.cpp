@@ -90,7 +90,7 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     addGroundLoadingSystems(scene, loading, section, brush, drill);
     addSystem<CameraShakeSystem>(scene, loading, "CameraShakeSystem");
     // Analytics before the tutorial's start, the tutorial before the last loading system.
-    addFeedbackSystems(scene, loading);
+    addFeedbackSystems(scene, loading, context.store);
     addTutorialSystems(scene, loading,
                        context.tutorial ? *context.tutorial : std::vector<TutorialNodeAsset>{},
                        context.store);
@@ -108,7 +108,8 @@ void buildDefaultScene(Scene& scene, const SceneContext& context) {
     addDigEndSystems(scene, gameState);
 
     // Ore: spawned when a level starts, mined during the dig; the lifetime and the explosion.
-    buildMiningSystems(scene, layout, layout.drill.explosionCenter, drill, tapToPlay, gameState);
+    buildMiningSystems(scene, layout, layout.drill.explosionCenter, layout.ground.color, drill,
+                       tapToPlay, gameState);
     // The end of a dig: the ore tally, the money screen and the reward animation.
     buildRewardScene(scene, config, layout, {&tapToPlay, &gameState, &templates});
 

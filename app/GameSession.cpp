@@ -10,6 +10,7 @@
 #include "data/config/GameConfigLoader.h"
 #include "engine/analytics/AnalyticsEventSink.h"
 #include "engine/analytics/GeneralAnalytics.h"
+#include "engine/audio/Audio.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/physics/Physics.h"
 #include "engine/pool/ObjectPool.h"
@@ -73,6 +74,7 @@ GameSession::GameSession(const AppOptions& options)
     e.addService<engine::UI>(e);
     e.addService<engine::Tweens>();
     e.addService<engine::Haptics>();
+    e.addService<engine::Audio>();
     e.addService<engine::GeneralAnalytics>(e.log());
     // One JSON line per analytics event, for designers.
     e.addService<engine::AnalyticsEventSink>(e.clock(), e.log(), data / "events.jsonl");

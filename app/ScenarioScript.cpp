@@ -3,9 +3,10 @@
 #include <fmt/format.h>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "engine/core/TextFile.h"
 
 namespace drill {
 
@@ -27,28 +28,32 @@ float number(const std::string& text, const std::string& what) {
         used = 0;
     }
     if (used != text.size() || !std::isfinite(v))
-        throw std::invalid_argument(what + ": expected a number, got '" + text + "'");
+        throw std::invalid_argument(what + ": expected a number, got " +
+                                    engine::quotedExcerpt(text));
     return v;
 }
 
 float seconds(const std::string& text) {
     const float v = number(text, "seconds");
     if (v < 0.0f || v > ScenarioScript::kMaxStepSeconds)
-        throw std::invalid_argument(fmt::format("seconds: expected a number from 0 to {}, got '{}'",
-                                                ScenarioScript::kMaxStepSeconds, text));
+        throw std::invalid_argument(fmt::format("seconds: expected a number from 0 to {}, got {}",
+                                                ScenarioScript::kMaxStepSeconds,
+                                                engine::quotedExcerpt(text)));
     return v;
 }
 
 // Reads "screen X Y" or "world X Y" starting at w[i].
 void readPoint(const std::vector<std::string>& w, std::size_t i, ScenarioCommand& c) {
     if (w.size() < i + 3)
-        throw std::invalid_argument("expected 'screen X Y' or 'world X Y' after '" + w[0] + "'");
+        throw std::invalid_argument("expected 'screen X Y' or 'world X Y' after " +
+                                    engine::quotedExcerpt(w[0]));
     if (w[i] == "screen")
         c.space = ScenarioCommand::Space::Screen;
     else if (w[i] == "world")
         c.space = ScenarioCommand::Space::World;
     else
-        throw std::invalid_argument("expected 'screen' or 'world', got '" + w[i] + "'");
+        throw std::invalid_argument("expected 'screen' or 'world', got " +
+                                    engine::quotedExcerpt(w[i]));
     c.point = {number(w[i + 1], "x"), number(w[i + 2], "y")};
 }
 
@@ -57,8 +62,9 @@ ScenarioCommand parseLine(const std::vector<std::string>& w) {
     const std::string& verb = w[0];
     auto expectCount = [&](std::size_t n) {
         if (w.size() != n)
-            throw std::invalid_argument("'" + verb + "' takes " + std::to_string(n - 1) +
-                                        " argument(s), got " + std::to_string(w.size() - 1));
+            throw std::invalid_argument(engine::quotedExcerpt(verb) + " takes " +
+                                        std::to_string(n - 1) + " argument(s), got " +
+                                        std::to_string(w.size() - 1));
     };
     if (verb == "wait") {
         expectCount(2);
@@ -86,8 +92,8 @@ ScenarioCommand parseLine(const std::vector<std::string>& w) {
         c.kind = ScenarioCommand::Kind::Click;
         c.path = w[1];
     } else {
-        throw std::invalid_argument("unknown command '" + verb +
-                                    "' (expected wait, press, move, release or click)");
+        throw std::invalid_argument("unknown command " + engine::quotedExcerpt(verb) +
+                                    " (expected wait, press, move, release or click)");
     }
     return c;
 }
@@ -121,11 +127,13 @@ ScenarioScript ScenarioScript::parse(const std::string& text, const std::string&
 }
 
 ScenarioScript ScenarioScript::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::invalid_argument(path + ": cannot open the scenario file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path);
+    std::string text;
+    try {
+        text = engine::readTextFile(path, kMaxFileBytes);
+    } catch (const engine::TextFileError& e) {
+        throw std::invalid_argument(path + ": the scenario file: " + e.what());
+    }
+    return parse(text, path);
 }
 
 double ScenarioScript::duration() const {

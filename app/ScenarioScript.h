@@ -34,6 +34,8 @@ struct ScenarioScript {
     // A wait or a move lasts at most an hour of game time, a whole script a day.
     static constexpr float kMaxStepSeconds = 3600.0f;
     static constexpr double kMaxTotalSeconds = 86400.0;
+    // A script is a few hundred lines; a bigger file is not one.
+    static constexpr std::size_t kMaxFileBytes = 1 << 20;
 
     std::string fileName;
     std::vector<ScenarioCommand> commands;

@@ -4,16 +4,24 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <sstream>
+
+#include <fmt/format.h>
 
 #include "app/GameSession.h"
+#include "app/PrintSave.h"
 #include "app/ScenarioPlayer.h"
 #include "app/WindowIcon.h"
 #include "app/icons/GameIcons.h"
+#include "engine/audio/Audio.h"
 #include "engine/haptics/Haptics.h"
+#include "engine/platform/AudioOutput.h"
 #include "engine/platform/MainLoop.h"
+#include "engine/platform/PageBridge.h"
 #include "engine/platform/Rumble.h"
 #include "engine/platform/Window.h"
 #include "engine/render/SpriteSheet.h"
+#include "engine/ui/Widget.h"
 
 namespace drill {
 
@@ -28,6 +36,11 @@ public:
         icons::addGameIcons(engine::SpriteSheet::of(session_.engine()), session_.config());
         if (auto rumble = engine::openRumble(session_.engine().log()))
             engine::Haptics::of(session_.engine()).setDevice(std::move(rumble));
+        // A screenshot run is a picture: its mix stays on the game thread, unheard.
+        engine::Audio& audio = engine::Audio::of(session_.engine());
+        if (options.screenshot.empty())
+            if (auto output = engine::openAudioOutput(session_.engine().log(), audio.mixer()))
+                audio.setDevice(std::move(output));
         engine::WindowOptions window;
         window.title = "Drill";
         window.icon = windowIcon();
@@ -49,15 +62,16 @@ public:
                 player_->beforeFrame();
             };
         }
+        answerThePage(options);
         session_.start();
-        std::string error;
-        window_ = engine::Window::open(session_.engine(), window, error);
+        window_ = engine::Window::open(session_.engine(), window, error_);
     }
     ~WindowGame() override {
         if (!closed_) close();
     }
 
     bool opened() const { return window_ != nullptr; }
+    const std::string& error() const { return error_; }
 
     bool step() override {
         try {
@@ -76,7 +90,34 @@ public:
     int exitCode() const override { return exitCode_; }
 
 private:
+    // What a page's script (a browser test) may ask: where a world point or a widget is on
+    // the screen, in drawable pixels ("x y"; "" for a widget not shown), and the stored record.
+    void answerThePage(const AppOptions& options) {
+        engine::answerPage("screenPoint", [this](const std::string& argument) {
+            std::istringstream in(argument);
+            float x = 0, y = 0, z = 0;
+            if (!(in >> x >> y)) return std::string();
+            in >> z;
+            const glm::vec2 p = worldToScreen(session_, {x, y, z});
+            return fmt::format("{:.1f} {:.1f}", p.x, p.y);
+        });
+        engine::answerPage("widget", [this](const std::string& path) {
+            engine::GameObject* object = session_.engine().scene().find(path);
+            if (!object || !object->activeInHierarchy()) return std::string();
+            const auto* widget = object->getComponent<engine::Widget>();
+            if (!widget) return std::string();
+            const engine::Rect r = widget->worldRect();
+            return fmt::format("{:.1f} {:.1f}", r.x + r.width / 2, r.y + r.height / 2);
+        });
+        engine::answerPage("record", [options](const std::string&) {
+            std::ostringstream out;
+            printSave(options, out);
+            return out.str();
+        });
+    }
+
     void close() {
+        for (const char* name : {"screenPoint", "widget", "record"}) engine::answerPage(name, {});
         window_.reset();
         session_.engine().quit();
         closed_ = true;
@@ -85,6 +126,7 @@ private:
     GameSession session_;
     std::optional<ScenarioPlayer> player_;
     std::unique_ptr<engine::Window> window_;
+    std::string error_;  // why the window could not be opened
     int exitCode_ = 0;
     bool closed_ = false;
 };
@@ -92,13 +134,16 @@ private:
 }  // namespace
 
 int runWindow(const AppOptions& options, const HeadlessRun& run) {
-    if (auto problem = engine::Window::displayProblem()) {
+    const auto cannotOpen = [](const std::string& why) {
         std::fprintf(stderr, "drill: cannot open a window: %s; run it with --headless\n",
-                     problem->c_str());
+                     why.c_str());
         return 1;
-    }
+    };
+    // The display only: the window's own context is the first and only one made.
+    if (auto problem = engine::Window::displayProblem(/*probeContext=*/false))
+        return cannotOpen(*problem);
     auto game = std::make_unique<WindowGame>(options, run);
-    if (!game->opened()) return 1;
+    if (!game->opened()) return cannotOpen(game->error());
     return engine::runFrames(std::move(game));
 }
 

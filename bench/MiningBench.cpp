@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <numeric>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/GameSession.h"
@@ -31,6 +34,12 @@
 #include "mining/Mineable.h"
 
 namespace {
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // A started game on the default scene with no ore but what the benchmark places.
 struct Game {
@@ -93,6 +102,11 @@ struct Game {
         engine::SignalBus::of(engine()).get<drill::RestartGameSignal>().dispatch();
         engine().runFrame();
     }
+    std::int64_t logLines(std::string_view text) {
+        return std::count_if(
+            quiet->lines().begin(), quiet->lines().end(),
+            [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
     std::size_t groundVertices() {
         std::size_t n = 0;
         for (const auto* section : engine().scene().findObjectsOfType<drill::MineableGround>())
@@ -112,6 +126,11 @@ struct Game {
 
 void BM_Explode(benchmark::State& state) {
     Game g;
+    g.drill().DrillStats->lifetime = 1e6f;  // only the benchmark's explosions
+    if (!g.startDig()) {
+        state.SkipWithError("the dig did not begin");
+        return;
+    }
     g.drill().DrillStats->explosionRadius = static_cast<float>(state.range(0));
     g.drill().transform().setPosition({0, -20, 0});
     g.engine().runFrame();
@@ -124,18 +143,21 @@ void BM_Explode(benchmark::State& state) {
         g.finishExplosion();
         state.ResumeTiming();
     }
+    if (g.logLines("The drill exploded at") != state.iterations())
+        state.SkipWithError("not every iteration exploded");
     state.counters["radius"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_Explode)->Arg(7)->Arg(15)->Unit(benchmark::kMicrosecond);
 
 // An explosion in a dig that collects 100 pieces: the frame of the blast (the ground's rays,
 // the sphere switched on) and the frame of the collection (the sphere's step, 100 pieces mined
-// and saved, their flying ore and effects), one dig each, restarted in between. "cold_us" is the
-// first of the run, "warm_us" the median of the others; "mined" must be 100 a dig.
+// and saved, their flying ore and effects), one dig each, restarted in between. "cold_" is the
+// first of the run, "warm_" the median of the others, in wall time ("us", with the saves'
+// waits on the disk) and the thread's CPU time ("cpu_us"); "mined" must be 100 a dig.
 void BM_ExplosionCollecting100Pieces(benchmark::State& state) {
     Game g(static_cast<float>(state.range(0)) / 1000.0f);
     using Clock = std::chrono::steady_clock;
-    std::vector<double> seconds;
+    std::vector<double> seconds, cpuSeconds;
     std::int32_t mined = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -155,8 +177,10 @@ void BM_ExplosionCollecting100Pieces(benchmark::State& state) {
         const std::int32_t before = g.minedTotal();
         state.ResumeTiming();
         const auto t0 = Clock::now();
+        const double c0 = threadSeconds();
         g.explode();
         g.finishExplosion();
+        cpuSeconds.push_back(threadSeconds() - c0);
         seconds.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
         state.PauseTiming();
         mined += g.minedTotal() - before;
@@ -167,12 +191,15 @@ void BM_ExplosionCollecting100Pieces(benchmark::State& state) {
     if (seconds.empty()) return;
     const std::int64_t digs = static_cast<std::int64_t>(seconds.size());
     if (mined != 100 * digs) state.SkipWithError("the blast did not mine 100 pieces a dig");
-    state.counters["cold_us"] = seconds.front() * 1e6;
-    std::vector<double> warm(seconds.begin() + 1, seconds.end());
-    if (!warm.empty()) {
+    const auto report = [&](const char* name, std::vector<double> list) {
+        state.counters[std::string("cold_") + name] = list.front() * 1e6;
+        if (list.size() < 2) return;
+        std::vector<double> warm(list.begin() + 1, list.end());
         std::nth_element(warm.begin(), warm.begin() + warm.size() / 2, warm.end());
-        state.counters["warm_us"] = warm[warm.size() / 2] * 1e6;
-    }
+        state.counters[std::string("warm_") + name] = warm[warm.size() / 2] * 1e6;
+    };
+    report("us", seconds);
+    report("cpu_us", cpuSeconds);
     state.counters["mined"] = static_cast<double>(mined) / static_cast<double>(digs);
     state.counters["vertices"] = static_cast<double>(g.groundVertices());
 }
@@ -187,6 +214,12 @@ BENCHMARK(BM_ExplosionCollecting100Pieces)
 // beside the route.
 void BM_DigFrameWithOre(benchmark::State& state) {
     Game g;
+    g.drill().DrillStats->lifetime = 1e6f;  // the dig goes on for the whole benchmark
+    if (!g.startDig()) {
+        state.SkipWithError("the dig did not begin");
+        return;
+    }
+    const float startY = g.drill().transform().position().y;
     const int pieces = static_cast<int>(state.range(0));
     for (int i = 0; i < pieces; ++i) {
         const float y = -3.0f - 46.0f * static_cast<float>(i) / static_cast<float>(pieces);
@@ -204,9 +237,13 @@ void BM_DigFrameWithOre(benchmark::State& state) {
         e.runFrame();
         ++frame;
     }
+    // The work: a dig in progress whose drill went down.
+    if (!g.inGame() || g.game().drillExploded || !(g.drill().transform().position().y < startY))
+        state.SkipWithError("the drill did not dig");
     state.counters["pieces"] = pieces;
+    state.counters["depth"] = static_cast<double>(startY - g.drill().transform().position().y);
 }
-BENCHMARK(BM_DigFrameWithOre)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DigFrameWithOre)->Arg(20)->Arg(200)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,13 +1,15 @@
 // Hitches over a whole first dig (scenarios/whole_dig.txt: the jump in, the route, the ore, the
 // explosion, the tally and the restart) on the default ground and on one of 1,000,000
 // vertices: every frame is timed, and the longest after the first frame is set against the
-// median. A frame that builds something large on demand shows up as a longest many times the
-// median.
+// median, in wall time and in the thread's CPU time (a durable save waits on the disk, which
+// shows in the first only). A frame that builds something large on demand shows up as a
+// longest many times the median.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -25,12 +27,35 @@
 
 namespace {
 
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct Spread {
+    double longest = 0, median = 0, p99 = 0;
+    std::size_t longestAt = 0;
+};
+
+// Over every frame after the first.
+Spread spreadOf(const std::vector<double>& frames) {
+    std::vector<double> rest(frames.begin() + 1, frames.end());
+    Spread s;
+    const auto worst = std::max_element(rest.begin(), rest.end());
+    s.longest = *worst;
+    s.longestAt = static_cast<std::size_t>(worst - rest.begin()) + 1;
+    std::sort(rest.begin(), rest.end());
+    s.median = rest[rest.size() / 2];
+    s.p99 = rest[rest.size() * 99 / 100];
+    return s;
+}
+
 void BM_WholeDig(benchmark::State& state) {
     const float cell = static_cast<float>(state.range(0)) / 1000.0f;
     using Clock = std::chrono::steady_clock;
-    std::vector<double> frames;
-    double longestRatio = 0, longest = 0, median = 0, firstFrame = 0;
-    std::size_t vertices = 0, longestAt = 0;
+    std::vector<double> frames, cpu;
+    std::size_t vertices = 0;
     int blasts = 0, mined = 0;
     for (auto _ : state) {
         const auto data = std::filesystem::temp_directory_path() / "drill-bench-whole-dig";
@@ -55,10 +80,13 @@ void BM_WholeDig(benchmark::State& state) {
         session.start();
         auto player = drill::makeScenarioPlayer(session, script);
         frames.clear();
+        cpu.clear();
         while (!player.finished()) {
             player.beforeFrame();
             const auto t0 = Clock::now();
+            const double c0 = threadSeconds();
             e.runFrame();
+            cpu.push_back(threadSeconds() - c0);
             frames.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
         }
         for (const auto* section : e.scene().findObjectsOfType<drill::MineableGround>())
@@ -78,22 +106,18 @@ void BM_WholeDig(benchmark::State& state) {
     }
     // The work the dig must have done: one explosion, ore mined.
     if (blasts != 1 || mined < 1) state.SkipWithError("the dig did not explode and mine");
-    firstFrame = frames.front();
-    std::vector<double> rest(frames.begin() + 1, frames.end());
-    const auto worst = std::max_element(rest.begin(), rest.end());
-    longest = *worst;
-    longestAt = static_cast<std::size_t>(worst - rest.begin()) + 1;
-    std::nth_element(rest.begin(), rest.begin() + rest.size() / 2, rest.end());
-    median = rest[rest.size() / 2];
-    longestRatio = longest / median;
+    const Spread wall = spreadOf(frames), thread = spreadOf(cpu);
     state.counters["frames"] = static_cast<double>(frames.size());
-    state.counters["first_ms"] = firstFrame * 1e3;
-    state.counters["longest_ms"] = longest * 1e3;
-    state.counters["longest_at"] = static_cast<double>(longestAt);
-    state.counters["median_ms"] = median * 1e3;
-    std::sort(rest.begin(), rest.end());
-    state.counters["p99_ms"] = rest[rest.size() * 99 / 100] * 1e3;
-    state.counters["longest_x_median"] = longestRatio;
+    state.counters["first_ms"] = frames.front() * 1e3;
+    state.counters["longest_ms"] = wall.longest * 1e3;
+    state.counters["longest_at"] = static_cast<double>(wall.longestAt);
+    state.counters["median_ms"] = wall.median * 1e3;
+    state.counters["p99_ms"] = wall.p99 * 1e3;
+    state.counters["longest_x_median"] = wall.longest / wall.median;
+    state.counters["cpu_longest_ms"] = thread.longest * 1e3;
+    state.counters["cpu_longest_at"] = static_cast<double>(thread.longestAt);
+    state.counters["cpu_median_ms"] = thread.median * 1e3;
+    state.counters["cpu_longest_x_median"] = thread.longest / thread.median;
     state.counters["vertices"] = static_cast<double>(vertices);
     state.counters["mined"] = mined;
 }

@@ -4,7 +4,7 @@
 #include "data/signals/AnalyticsConstants.h"
 #include "data/signals/ProjectSignals.h"
 #include "engine/signals/SignalBus.h"
-#include "feedback/PublisherAnalyticsHelper.h"
+#include "feedback/MarbloomHelper.h"
 #include "framework/Bootstrap.h"
 
 namespace drill {
@@ -25,7 +25,7 @@ void AnalyticsSystem::OnInit() {
 }
 
 void AnalyticsSystem::SendCustomEvent(const std::string& eventData) {
-    PublisherAnalyticsHelper::Instance(scene()).CustomEvent(eventData);
+    MarbloomHelper::Instance(scene()).CustomEvent(eventData);
 }
 
 void AnalyticsSystem::SendUpgradeEvent(UpgradeType type, std::int32_t level) {

@@ -1,5 +1,6 @@
 #include "feedback/CameraShakeSystem.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "data/config/GameConfig.h"
@@ -29,9 +30,18 @@ void CameraShakeSystem::ShakeCamera() {
 
 engine::Routine CameraShakeSystem::Co_Shake() {
     if (!playerCamera) co_return;
-    playerCamera->noise().amplitudeGain = config->CameraShakeIntensity;
-    co_await engine::waitSeconds(config->CameraShakeTime);
-    if (playerCamera) playerCamera->noise().amplitudeGain = 0.0f;
+    // Hardest at the blast, dying away over the shake's time: a kick, not a wobble.
+    const float length = std::max(config->CameraShakeTime, 1e-3f);
+    playerCamera->noise().frequencyGain = config->CameraShakeFrequency;
+    for (float t = 0.0f; t < length && playerCamera; t += engine().clock().deltaTime()) {
+        const float left = 1.0f - t / length;
+        playerCamera->noise().amplitudeGain = config->CameraShakeIntensity * left * left;
+        co_await engine::nextFrame();
+    }
+    if (playerCamera) {
+        playerCamera->noise().amplitudeGain = 0.0f;
+        playerCamera->noise().frequencyGain = 1.0f;
+    }
 }
 
 }  // namespace drill

@@ -12,6 +12,7 @@
 #include "feedback/MainVirtualCamera.h"
 #include "feedback/SettingsSystem.h"
 #include "feedback/SettingsUI.h"
+#include "feedback/SoundSystem.h"
 #include "feedback/VibrationSystem.h"
 #include "framework/CameraInstaller.h"
 #include "framework/CameraLayout.h"
@@ -54,10 +55,12 @@ void buildVirtualCamera(engine::Scene& scene, const CameraLayout& layout, glm::v
     rig.addComponent<MainVirtualCamera>();
 }
 
-void addFeedbackSystems(engine::Scene& scene, GameObject& loadingState) {
+void addFeedbackSystems(engine::Scene& scene, GameObject& loadingState,
+                        engine::PreferenceStore* store) {
     scene::addSystem<AnalyticsSystem>(scene, loadingState, "AnalyticsSystem");
     scene::addSystem<VibrationSystem>(scene, loadingState, "VibrationSystem");
-    scene::addSystem<SettingsSystem>(scene, loadingState, "SettingsSystem");
+    scene::addSystem<SoundSystem>(scene, loadingState, "SoundSystem");
+    scene::addSystem<SettingsSystem>(scene, loadingState, "SettingsSystem").store = store;
 }
 
 void buildSettingsScreen(engine::Scene& scene, const FeedbackLayout& layout) {
@@ -85,36 +88,45 @@ void buildSettingsScreen(engine::Scene& scene, const FeedbackLayout& layout) {
     settingsButton.anchor = buttonImage.anchor;
     settingsButton.pivot = buttonImage.pivot;
 
+    // The panel under the button: one row per switch, a label on the left, the switch on the
+    // right.
     GameObject& window = scene.createObject("Window", &panel);
     auto& windowImage = window.addComponent<engine::Image>(
-        Rect{s.margin, s.margin + s.buttonSize + s.margin / 2, s.windowWidth, s.windowHeight});
+        Rect{s.margin, s.margin + s.buttonSize + s.margin / 2, s.windowWidth, 2 * s.windowHeight});
     windowImage.sprite = "panel";
     windowImage.color = {0.1f, 0.1f, 0.14f, 0.85f};
-
-    auto& label =
-        scene.createObject("Label", &window)
-            .addComponent<engine::Text>(
-                Rect{s.margin / 2, 0, s.windowWidth - s.hapticSize - s.margin, s.windowHeight},
-                "Vibration");
-    label.fontSize = 48.0f;
-    label.alignment = engine::TextAlign::Left;
-    label.anchor = {0, 0};
-
-    GameObject& haptic = scene.createObject("Haptic", &window);
-    const Rect hapticRect{-s.margin / 2, 0, s.hapticSize, s.hapticSize};
-    auto& hapticImage = haptic.addComponent<engine::Image>(hapticRect);
-    hapticImage.anchor = {1, 0.5f};
-    hapticImage.pivot = {1, 0.5f};
-    hapticImage.sprite = ui.hapticOn;
-    hapticImage.raycastTarget = false;
-    auto& hapticButton = haptic.addComponent<engine::Button>(hapticRect);
-    hapticButton.anchor = hapticImage.anchor;
-    hapticButton.pivot = hapticImage.pivot;
+    auto row = [&](const char* name, const char* text, int index,
+                   const std::string& sprite) -> engine::Button& {
+        const float top = index * s.windowHeight;
+        auto& label = scene.createObject(std::string(name) + "Label", &window)
+                          .addComponent<engine::Text>(
+                              Rect{s.margin / 2, top, s.windowWidth - s.hapticSize - s.margin,
+                                   s.windowHeight},
+                              text);
+        label.fontSize = 48.0f;
+        label.alignment = engine::TextAlign::Left;
+        label.anchor = {0, 0};
+        GameObject& toggle = scene.createObject(name, &window);
+        const Rect rect{-s.margin / 2, top + (s.windowHeight - s.hapticSize) / 2, s.hapticSize,
+                        s.hapticSize};
+        auto& image = toggle.addComponent<engine::Image>(rect);
+        image.anchor = {1, 0};
+        image.pivot = {1, 0};
+        image.sprite = sprite;
+        image.raycastTarget = false;
+        auto& button = toggle.addComponent<engine::Button>(rect);
+        button.anchor = image.anchor;
+        button.pivot = image.pivot;
+        return button;
+    };
+    engine::Button& hapticButton = row("Haptic", "Vibration", 0, ui.hapticOn);
+    engine::Button& soundButton = row("Sound", "Sound", 1, ui.soundOn);
     window.setActive(false);  // the panel starts closed
 
     ui.settings = &window;
     ui.settingsButton = &settingsButton;
     ui.hapticButton = &hapticButton;
+    ui.soundButton = &soundButton;
 }
 
 }  // namespace drill

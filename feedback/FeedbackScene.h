@@ -1,11 +1,12 @@
 #pragma once
-// The feedback part of the default scene: the cameras, the analytics, vibration and settings
+// The feedback part of the default scene: the cameras, the analytics, vibration, sound and settings
 // systems and the settings screen.
 
 #include <glm/glm.hpp>
 
 namespace engine {
 class GameObject;
+class PreferenceStore;
 class Scene;
 class Transform;
 }  // namespace engine
@@ -25,8 +26,9 @@ void buildVirtualCamera(engine::Scene& scene, const CameraLayout& layout, glm::v
                         engine::Transform& drill);
 
 // Under the loading state, before the tutorial's systems: analytics must hear the tutorial's
-// start.
-void addFeedbackSystems(engine::Scene& scene, engine::GameObject& loadingState);
+// start. The store keeps the sound setting.
+void addFeedbackSystems(engine::Scene& scene, engine::GameObject& loadingState,
+                        engine::PreferenceStore* store);
 // "Canvas/SettingsUI": built after the other screens, so its buttons lie over a full-screen
 // tap area.
 void buildSettingsScreen(engine::Scene& scene, const FeedbackLayout& layout);

@@ -10,6 +10,10 @@ void SettingsUI::Subscribe() {
     if (settingsButton)
         keep(settingsButton->onClick.add([this] { SendSettingsButtonClickEvent(); }));
     if (hapticButton) keep(hapticButton->onClick.add([this] { SendHapticButtonClickEvent(); }));
+    if (soundButton)
+        keep(soundButton->onClick.add([this] {
+            if (OnSoundButtonClick.hasListeners()) OnSoundButtonClick.raise();
+        }));
 }
 
 void SettingsUI::SendSettingsButtonClickEvent() {
@@ -28,6 +32,16 @@ void SettingsUI::ToggleHaptic(bool isEnabled) {
     if (!hapticButton) return;
     if (auto* image = hapticButton->gameObject().getComponent<engine::Image>())
         image->sprite = isEnabled ? hapticOn : hapticOff;
+}
+
+}  // namespace drill
+
+namespace drill {
+
+void SettingsUI::ShowSound(bool isEnabled) {
+    if (!soundButton) return;
+    if (auto* image = soundButton->gameObject().getComponent<engine::Image>())
+        image->sprite = isEnabled ? soundOn : soundOff;
 }
 
 }  // namespace drill

@@ -1,6 +1,6 @@
 #pragma once
-// The settings screen: a button that opens and closes the settings panel, and in the panel a
-// button that switches vibrations on and off and shows which it is by its picture.
+// The settings screen: a button that opens and closes the settings panel, and in the panel two
+// switches, vibrations and sound, each showing its state by its picture.
 
 #include <string>
 
@@ -22,9 +22,13 @@ public:
     engine::Button* hapticButton = nullptr;  // its own Image shows the state
     std::string hapticOn = "haptic_on";      // sprite names of the two pictures
     std::string hapticOff = "haptic_off";
+    engine::Button* soundButton = nullptr;  // its own Image shows the state
+    std::string soundOn = "sound_on";
+    std::string soundOff = "sound_off";
 
     engine::Event<> OnSettingsButtonClick;
     engine::Event<> OnHapticButtonClick;
+    engine::Event<> OnSoundButtonClick;
 
     void Subscribe() override;
 
@@ -32,6 +36,8 @@ public:
     void ToggleSettings();
     // Shows the given state on the haptic button; flips nothing.
     void ToggleHaptic(bool isEnabled);
+    // Shows the given state on the sound button.
+    void ShowSound(bool isEnabled);
 
 private:
     void SendSettingsButtonClickEvent();

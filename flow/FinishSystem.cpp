@@ -2,10 +2,12 @@
 
 #include "data/records/GameData.h"
 #include "data/signals/ProjectSignals.h"
+#include "engine/anim/ParticleEffect.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/signals/SignalBus.h"
 #include "framework/UIManager.h"
+#include "ground/Drill.h"
 #include "mining/OreCostUI.h"
 
 namespace drill {
@@ -22,6 +24,16 @@ void FinishSystem::OnFinishReached() {
     if (game->finishReached || game->drillExploded) return;
     engine().log().info("The drill reached the finish line");
     game->finishReached = true;
+    startRoutine(Co_Celebrate());
+}
+
+engine::Routine FinishSystem::Co_Celebrate() {
+    if (celebration && game->drill) {
+        celebration->transform().setPosition(game->drill->transform().position() +
+                                             glm::vec3(0, 0, -0.5f));
+        celebration->play();
+    }
+    co_await engine::waitSeconds(kCelebrationSeconds);
     screen->Open();
 }
 

@@ -1,14 +1,21 @@
 #include "flow/FlowScene.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/config/UpgradeKinds.h"
+#include "engine/anim/ParticleEffect.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
+#include "engine/ui/WorldSpaceWidget.h"
 #include "flow/DepthSystem.h"
 #include "flow/DepthUI.h"
 #include "flow/Finish.h"
@@ -45,12 +52,40 @@ void buildFinishLine(Scene& scene, const FlowLayout& layout, float groundWidth) 
     const glm::vec3 size(groundWidth, f.finishLineThickness, 2.0f);
     o.addComponent<engine::BoxCollider>(size).setTrigger(true);
     o.addComponent<Finish>();
-    scene::meshObject(
-        scene, "Line", &o,
-        std::make_shared<engine::Mesh>(engine::Mesh::box("Finish Line", {size.x, size.y, 0.05f})),
-        scene::flat("Finish Line", opaque(f.finishLineColor)))
+    // A chequered band across the ground, with a banner above it.
+    const int columns = std::max(2, static_cast<int>(std::round(size.x / size.y)));
+    const float cell = size.x / static_cast<float>(columns);
+    const float rowHeight = size.y / 2.0f;
+    std::vector<glm::vec3> vertices;
+    std::vector<std::int32_t> triangles;
+    std::vector<engine::Color32> colors;
+    for (int row = 0; row < 2; ++row)
+        for (int c = 0; c < columns; ++c) {
+            const float x = -size.x / 2 + c * cell;
+            const float y = size.y / 2 - (row + 1) * rowHeight;
+            const auto first = static_cast<std::int32_t>(vertices.size());
+            vertices.insert(
+                vertices.end(),
+                {{x, y, 0}, {x + cell, y, 0}, {x + cell, y + rowHeight, 0}, {x, y + rowHeight, 0}});
+            triangles.insert(triangles.end(),
+                             {first, first + 1, first + 2, first, first + 2, first + 3});
+            const std::uint8_t v = (row + c) % 2 ? 30 : 245;
+            colors.insert(colors.end(), 4, engine::Color32{v, v, v, 255});
+        }
+    auto band = std::make_shared<engine::Mesh>("Finish Line");
+    band->setVertices(std::move(vertices));
+    band->setTriangles(std::move(triangles));
+    band->setColors(std::move(colors));
+    scene::meshObject(scene, "Line", &o, band, scene::flat("Finish Line", glm::vec4(1.0f)))
         .transform()
         .setLocalPosition({0, 0, -0.1f});
+    GameObject& banner = scene.createObject("FinishBanner", &scene::canvas(scene));
+    banner.transform().setPosition({0, f.finishLineY + size.y * 2.5f, 0});
+    auto& title = banner.addComponent<engine::Text>(engine::Rect{0, 0, 700, 140}, "FINISH");
+    title.fontSize = 96.0f;
+    title.color = opaque(f.textColor);
+    title.pivot = {0.5f, 0.5f};
+    banner.addComponent<engine::WorldSpaceWidget>();
 }
 
 void buildTapToPlayUI(Scene& scene, const FlowLayout& layout) {
@@ -90,7 +125,15 @@ void buildUpgradesUI(Scene& scene, const FlowLayout& layout) {
         GameObject& icon = scene.createObject("Icon", &o);
         image(icon, {w * 0.3f, h * 0.2f, w * 0.4f, w * 0.4f}, std::string(k.icon), glm::vec4(1.0f));
         engine::Text& value =
-            label(scene, "Value", o, {0, h * 0.2f + w * 0.42f, w, h * 0.14f}, "", 44.0f, text);
+            label(scene, "Value", o, {0, h * 0.2f + w * 0.42f, w, h * 0.14f}, "", 36.0f, text);
+        // The level owned in the top corner, and under the icon, for a moment after a refused
+        // press, the money missing.
+        engine::Text& level = label(scene, "Level", o, {w * 0.64f, h * 0.03f, w * 0.32f, h * 0.1f},
+                                    "", 30.0f, opaque(f.disabledMoneyColor));
+        level.alignment = engine::TextAlign::Right;
+        engine::Text& missing = label(scene, "Missing", o, {0, h * 0.6f, w, h * 0.12f}, "", 34.0f,
+                                      glm::vec4(1.0f, 0.45f, 0.35f, 1.0f));
+        missing.gameObject().setActive(false);
         GameObject& money = scene.createObject("MoneyIcon", &o);
         engine::Image& moneyIcon =
             image(money, {w * 0.1f, h * 0.8f, h * 0.14f, h * 0.14f}, "money", glm::vec4(1.0f));
@@ -105,6 +148,8 @@ void buildUpgradesUI(Scene& scene, const FlowLayout& layout) {
         upgrade.parts.disabledMoneySprite = {"money", opaque(f.disabledMoneyColor)};
         upgrade.parts.moneyIcon = &moneyIcon;
         upgrade.parts.priceText = &price;
+        upgrade.parts.levelText = &level;
+        upgrade.parts.missingText = &missing;
         screen.upgradeButtons[k.type] = &upgrade;
         screen.upgradeTexts[k.type] = &value;
     }
@@ -186,7 +231,22 @@ void addUpgradeAndLaunchSystems(Scene& scene, GameObject& state, const FlowLayou
 }
 
 void addDigEndSystems(Scene& scene, GameObject& state) {
-    scene::addSystem<FinishSystem>(scene, state, "FinishSystem");
+    // Confetti for the finish: the band's two colours and the game's gold.
+    engine::ParticleSettings s;
+    s.count = 70;
+    s.lifetime = 1.4f;
+    s.speed = 9.0f;
+    s.speedVariation = 0.6f;
+    s.direction = {0, 1, 0};
+    s.spreadAngle = 70.0f;
+    s.gravity = 8.0f;
+    s.startSize = 0.22f;
+    s.endSize = 0.12f;
+    s.startColor = glm::vec4(1.0f, 0.85f, 0.2f, 1.0f);
+    s.endColor = glm::vec4(1.0f, 1.0f, 1.0f, 0.0f);
+    GameObject& burst = scene.createObject("FinishCelebration");
+    auto& celebration = burst.addComponent<engine::ParticleEffect>(s);
+    scene::addSystem<FinishSystem>(scene, state, "FinishSystem").celebration = &celebration;
     scene::addSystem<DepthSystem>(scene, state, "DepthSystem");
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/signals/SignalBus.h"
 #include "framework/Bootstrap.h"
+#include "framework/SceneLifetime.h"
 #include "ground/Drill.h"
 #include "ground/MeshDrawer.h"
 #include "mining/Mineable.h"
@@ -56,7 +57,9 @@ void GameRestartSystem::DestroyLevelObjects() {
     // What else the dig made: flying ore, effects, path points waiting in the pool.
     int cleared = 0;
     for (engine::GameObject* root : s.roots()) {
-        if (startUpRoots.contains(root) || root->persistent()) continue;
+        if (startUpRoots.contains(root) || root->persistent() ||
+            root->getComponent<SceneLifetime>())
+            continue;
         s.destroy(*root);
         ++cleared;
     }

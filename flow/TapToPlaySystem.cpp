@@ -52,6 +52,7 @@ void TapToPlaySystem::LaunchDrill() {
               config->FirstDrillJumpTime)
         .onComplete([this] { LaunchGame(); });
     startRoutine(Co_GroundDrill());
+    engine::SignalBus::of(engine()).get<DrillLaunchedSignal>().dispatch();
 }
 
 engine::Routine TapToPlaySystem::Co_GroundDrill() {

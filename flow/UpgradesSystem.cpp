@@ -22,6 +22,7 @@ namespace drill {
 
 void UpgradesSystem::OnInit() {
     keep(screen->OnUpgradeButtonClick.add([this](UpgradeType t) { Upgrade(t); }));
+    keep(screen->OnUpgradeRefused.add([this](UpgradeType t) { OnUpgradeRefused(t); }));
     keep(player->wallet.OnMoneyChange.add([this] { UpdateScreen(); }));
     for (const UpgradeKind& kind : kUpgradeKinds) game->upgrades[kind.type] = config->*kind.table;
 }
@@ -49,8 +50,41 @@ void UpgradesSystem::LoadUpgrades() {
     UpdateScreen();
 }
 
+void UpgradesSystem::ShowValues(UpgradeType type, float next) {
+    // What the drill has now beside what the next level gives, in the player's units: seconds,
+    // the drill's speed, the blast's radius.
+    const DrillStats& now = player->drillStats ? *player->drillStats : config->baseDrillStats;
+    switch (type) {
+        case UpgradeType::Lifetime:
+            screen->UpdateUpgradeValues(type, now.lifetime, next, " s");
+            break;
+        case UpgradeType::Mining:
+            screen->UpdateUpgradeValues(type, now.damage, next, " m/s");
+            break;
+        case UpgradeType::ExplosionRadius:
+            screen->UpdateUpgradeValues(type, now.explosionRadius * DrillStats::kExplosionStep,
+                                        next * DrillStats::kExplosionStep, " m");
+            break;
+    }
+}
+
+void UpgradesSystem::OnUpgradeRefused(UpgradeType type) {
+    auto table = game->upgrades.find(type);
+    if (table == game->upgrades.end()) return;
+    const auto next = static_cast<std::size_t>(LevelOf(type) + 1);
+    // A maxed kind only shakes: there is nothing to buy.
+    const std::int32_t missing =
+        next < table->second.size()
+            ? std::max(0,
+                       table->second[next].price - Wallet::truncate(player->wallet.CurrentMoney()))
+            : 0;
+    screen->ShowMissing(type, missing);
+    engine::SignalBus::of(engine()).get<UpgradeRefusedSignal>().dispatch(type, missing);
+}
+
 void UpgradesSystem::UpdateScreen() {
     for (const auto& [type, table] : game->upgrades) {
+        screen->UpdateLevel(type, LevelOf(type) + 1, static_cast<int>(table.size()));
         const auto next = static_cast<std::int64_t>(LevelOf(type)) + 1;
         if (next > static_cast<std::int64_t>(table.size()) - 1) {
             screen->SetUpgradeTextMaxState(type);
@@ -60,7 +94,7 @@ void UpgradesSystem::UpdateScreen() {
         const UpgradeData& level = table[static_cast<std::size_t>(next)];
         screen->UpdatePrice(type, static_cast<float>(level.price));
         screen->UpdateButtonState(type, player->wallet.CanAfford(static_cast<float>(level.price)));
-        screen->UpdateUpgradeTextValue(type, level.value);
+        ShowValues(type, level.value);
     }
 }
 
@@ -81,10 +115,15 @@ void UpgradesSystem::Upgrade(UpgradeType type) {
             UpdateDrillStats();
             if (type == UpgradeType::Mining) UpdateDrillModel();
             Bootstrap::Instance()->SaveGame();
+            // The refresh the payment raised ran before the statistics changed.
+            UpdateScreen();
+            screen->PlayPurchase(type);
         } else {
             engine().log().warning("Not enough money for upgrade!");
-            // Nothing was paid, so nothing is bought.
+            // Nothing was paid, so nothing is bought, and nothing may say otherwise: no effect,
+            // no analytics event, no vibration, no tutorial step completed.
             player->upgradeData = before;
+            return;
         }
     }
 

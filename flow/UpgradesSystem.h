@@ -29,6 +29,9 @@ private:
     void LoadUpgrades();
     void UpdateDrillStats();
     void UpdateDrillModel();
+    void ShowValues(UpgradeType type, float next);
+    // A press on a card the wallet cannot pay: it shakes and says what is missing.
+    void OnUpgradeRefused(UpgradeType type);
     // The owned level of a kind; -1 when the record holds none (or less than -1).
     std::int32_t LevelOf(UpgradeType type) const;
 };

@@ -8,8 +8,28 @@ namespace drill {
 
 void UpgradesUI::Subscribe() {
     for (auto& [type, button] : upgradeButtons)
-        if (button)
+        if (button) {
             keep(button->OnClick.add([this](UpgradeType t) { InvokeUpgradeButtonClick(t); }));
+            keep(button->OnRefused.add([this](UpgradeType t) { OnUpgradeRefused.raise(t); }));
+        }
+}
+
+void UpgradesUI::UpdateUpgradeValues(UpgradeType type, float current, float next,
+                                     const char* unit) {
+    if (engine::Text* t = TextOf(type))
+        t->text = engine::formatPlain(current) + " \u2192 " + engine::formatPlain(next) + unit;
+}
+
+void UpgradesUI::UpdateLevel(UpgradeType type, int owned, int count) {
+    if (UpgradeButton* b = ButtonOf(type)) b->SetLevel(owned, count);
+}
+
+void UpgradesUI::PlayPurchase(UpgradeType type) {
+    if (UpgradeButton* b = ButtonOf(type)) b->Pop();
+}
+
+void UpgradesUI::ShowMissing(UpgradeType type, int missing) {
+    if (UpgradeButton* b = ButtonOf(type)) b->Refuse(missing);
 }
 
 void UpgradesUI::InvokeUpgradeButtonClick(UpgradeType type) {

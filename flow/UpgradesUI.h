@@ -28,6 +28,8 @@ public:
     engine::GameObject* TutorialFinger() const { return tutorialFinger; }
 
     engine::Event<UpgradeType> OnUpgradeButtonClick;
+    // A press on a button that was not interactable.
+    engine::Event<UpgradeType> OnUpgradeRefused;
 
     void Subscribe() override;
     void InvokeUpgradeButtonClick(UpgradeType type);
@@ -37,6 +39,11 @@ public:
     void SetUpgradeTextMaxState(UpgradeType type);
     void UpdateButtonState(UpgradeType type, bool enoughMoney);
     void SetButtonToMaxLevelState(UpgradeType type);
+    // The value label as "owned -> next" with the statistic's unit ("10 -> 12 s").
+    void UpdateUpgradeValues(UpgradeType type, float current, float next, const char* unit);
+    void UpdateLevel(UpgradeType type, int owned, int count);
+    void PlayPurchase(UpgradeType type);
+    void ShowMissing(UpgradeType type, int missing);
 
 private:
     UpgradeButton* ButtonOf(UpgradeType type) const;

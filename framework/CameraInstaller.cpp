@@ -17,6 +17,10 @@ float CameraInstaller::DesignValue(const engine::Camera& camera) {
 }
 
 float CameraInstaller::FitValue(float v, float ratio, float aspect) {
+    // Wider than the reference: the reference's height fills the screen's, centred, and the
+    // world goes on at both sides. Keeping the width there would crop the reference view at
+    // top and bottom, out of the frame the screens are laid out in.
+    if (aspect > ratio) return v;
     const float h = std::atan(ratio * std::tan(v * 0.0174532924f * 0.5f));
     const float hv = std::atan(std::tan(h) / aspect);
     return 2.0f * hv * 57.29578f;
@@ -48,6 +52,7 @@ void CameraInstaller::Resize() {
         return;
     }
     const engine::ScreenSize screen = engine().screen();
+    fittedTo_ = screen;
     const float aspect = static_cast<float>(screen.width) / static_cast<float>(screen.height);
     const float target = targetResolution.x / targetResolution.y;
     float ratio = target;
@@ -75,6 +80,12 @@ void CameraInstaller::Resize() {
         else
             camera->setFieldOfView(result);
     }
+}
+
+void CameraInstaller::update() {
+    if (!scaleFOV || fovDictionary.empty()) return;
+    const engine::ScreenSize screen = engine().screen();
+    if (screen.width != fittedTo_.width || screen.height != fittedTo_.height) Resize();
 }
 
 void CameraInstaller::AddCamera(engine::Camera* camera, bool autoResize) {

@@ -1,6 +1,9 @@
 #pragma once
-// Fits the cameras' field of view to the screen so that the game shows the same horizontal
-// extent of the world as on the reference resolution, whatever the screen's proportions.
+// Fits the cameras' field of view to the screen so that the reference view of the world fits
+// inside the screen, centred, whatever the screen's proportions: on a screen narrower than the
+// reference the same horizontal extent, on a wider one the same vertical extent. That is the
+// frame the screens are laid out in (engine::CanvasScaler), so world and screens line up at any
+// window size. The fit follows the screen when its size changes (a resize, full screen).
 // Fitting always starts from the values stored when a camera was collected, so it never drifts.
 
 #include <map>
@@ -8,6 +11,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Handle.h"
 #include "framework/Installer.h"
 
@@ -40,11 +44,15 @@ public:
     void AddCamera(engine::Camera* camera, bool autoResize);
 
     // The fitted value for design-time value v: the reference ratio's horizontal extent shown
-    // on a screen of the given aspect (width / height).
+    // on a screen of the given aspect (width / height), or v itself on a screen wider than the
+    // reference ratio.
     static float FitValue(float v, float ratio, float aspect);
+
+    void update() override;
 
 private:
     static float DesignValue(const engine::Camera& camera);
+    engine::ScreenSize fittedTo_{};
 };
 
 }  // namespace drill

@@ -1,5 +1,7 @@
 #include "ground/DrawSystem.h"
 
+#include <algorithm>
+
 #include "data/config/GameConfig.h"
 #include "data/records/GameData.h"
 #include "data/signals/ProjectSignals.h"
@@ -34,9 +36,13 @@ void DrawSystem::OnUpdate() {
     if (input.pointerWentDown()) {
         strokeBegunHere_ = true;
         ClearOldPath();
+        lastBrush_.reset();
     }
     if (input.pointerHeld()) TryDraw();
-    if (input.pointerWentUp()) DisablePathColliders();
+    if (input.pointerWentUp()) {
+        DisablePathColliders();
+        lastBrush_.reset();
+    }
 }
 
 void DrawSystem::ClearOldPath() {
@@ -55,6 +61,10 @@ void DrawSystem::TryDraw() {
     const float cz = cam->transform().position().z;
     const glm::vec3 w = cam->screenToWorldPoint(glm::vec3(px, -cz));
     const glm::vec3 brushPosition(w.x, w.y, -2.0f);
+    // A fast stroke moves the brush further in a frame than it is wide: the mark between the
+    // two positions is filled in (path points keep to the brush's own position below).
+    if (lastBrush_) FillMarkBetween(*lastBrush_, brushPosition);
+    lastBrush_ = brushPosition;
     game->drawCircle->transform().setPosition(brushPosition);
 
     const auto& physics = engine::Physics::of(engine());
@@ -78,6 +88,29 @@ void DrawSystem::TryDraw() {
         }
         SpawnPathPoint(w);
         oldWorldPoint = w;
+    }
+}
+
+void DrawSystem::FillMarkBetween(glm::vec3 from, glm::vec3 to) {
+    const glm::vec3 centre = game->drawCircle->transform().position();
+    float radius = 0.0f;
+    for (engine::Transform* point : game->drawCircle->Points())
+        radius = std::max(radius, glm::distance(point->position(), centre));
+    const float step = std::max(radius, kMinFillStep);
+    const float length = glm::distance(from, to);
+    if (length <= step) return;
+    const int stamps = std::min(kMaxFillStamps, static_cast<int>(length / step));
+    const auto& physics = engine::Physics::of(engine());
+    for (int i = 1; i <= stamps; ++i) {
+        const glm::vec3 at = from + (to - from) * (static_cast<float>(i) / (stamps + 1));
+        for (engine::Transform* point : game->drawCircle->Points()) {
+            const auto hit = physics.raycast(at + (point->position() - centre), glm::vec3(0, 0, 1),
+                                             10.0f, config->GroundRaycastLayer);
+            if (!hit) continue;
+            if (engine::Mesh* mesh = diggableGroundMesh(*hit, config->MineableGroundTag))
+                MeshDrawer::DrawTriangleById(mesh, hit->triangleIndex, hit->transform,
+                                             MeshDrawer::ColorChannel::Red);
+        }
     }
 }
 

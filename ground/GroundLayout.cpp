@@ -62,6 +62,15 @@ void readGroundLayout(ConfigReader::Object& o, GroundLayout& l) {
                            columns, rows));
     checkDisc(o, "brushRadius", l.brushRadius, l.brushSpacing);
     checkDisc(o, "drill.miningCircleRadius", l.drill.miningCircleRadius, l.brushSpacing);
+    // The drill's capsule is tested against every path point and ore piece it overlaps each
+    // physics step; a body many brush widths across meets thousands (a radius of 31 made a 1 s
+    // run take 24 s).
+    if (l.drill.bodyRadius > kMaxRadiusInSpacings * l.brushSpacing)
+        o.fail("drill.bodyRadius",
+               fmt::format("expected at most {} times brushSpacing ({}), that is {}, so that the "
+                           "drill's body meets a bounded number of path points; got {}",
+                           kMaxRadiusInSpacings, l.brushSpacing,
+                           kMaxRadiusInSpacings * l.brushSpacing, l.drill.bodyRadius));
 }
 
 }  // namespace drill

@@ -9,6 +9,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleEffect.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/WorldSpaceWidget.h"
 #include "framework/SceneBuilding.h"
 #include "ground/CapsuleDisabler.h"
 #include "ground/CursorFollowingSystem.h"
@@ -23,6 +26,7 @@
 #include "ground/MineableGround.h"
 #include "ground/MineableGroundLoadingSystem.h"
 #include "ground/PathPoint.h"
+#include "ground/RouteStartSystem.h"
 #include "ground/looks/GroundLook.h"
 
 namespace drill {
@@ -170,6 +174,27 @@ void addDigSystems(Scene& scene, GameObject& gameState, GameObject& cursorMarker
     addSystem<DrillMovementSystem>(scene, gameState, "DrillMovementSystem");
     addSystem<GroundDrillSystem>(scene, gameState, "GroundDrillSystem");
     addSystem<DrillJumpingSystem>(scene, gameState, "DrillJumpingSystem");
+
+    // Where a route begins: a ring on the drill, and a hint beside it for a stroke that missed.
+    GameObject& ringObject = scene.createObject("RouteStartRing", &scene::canvas(scene));
+    auto& ring = ringObject.addComponent<engine::Image>(engine::Rect{0, 0, 190, 190});
+    ring.sprite = "ring";
+    ring.color = glm::vec4(1.0f, 0.92f, 0.45f, 1.0f);
+    ring.pivot = {0.5f, 0.5f};
+    ring.raycastTarget = false;
+    ringObject.addComponent<engine::WorldSpaceWidget>();
+    ringObject.setActive(false);
+    GameObject& hintObject = scene.createObject("RouteStartHint", &scene::canvas(scene));
+    auto& hint = hintObject.addComponent<engine::Text>(engine::Rect{0, 0, 560, 150},
+                                                       "Start your route\non the drill!");
+    hint.fontSize = 50.0f;
+    hint.color = glm::vec4(1.0f, 0.95f, 0.7f, 1.0f);
+    hint.pivot = {0.5f, 2.3f};  // above the drill and its lifetime timer
+    hintObject.addComponent<engine::WorldSpaceWidget>();
+    hintObject.setActive(false);
+    auto& start = addSystem<RouteStartSystem>(scene, gameState, "RouteStartSystem");
+    start.ring = &ring;
+    start.hint = &hint;
 }
 
 }  // namespace drill

@@ -16,14 +16,20 @@
 #include "engine/signals/SignalBus.h"
 #include "ground/Drill.h"
 #include "ground/MeshDrawer.h"
+#include "mining/BlastEffects.h"
 
 namespace drill {
 
 void DrillExplosionSystem::OnInit() {
     stats = game->drill ? game->drill->DrillStats : nullptr;
     game->drillExploded = false;
-    engine::SignalBus::of(engine()).get<ExplodeDrillSignal>().addListener(
-        this, &DrillExplosionSystem::Explode);
+    auto& bus = engine::SignalBus::of(engine());
+    bus.get<ExplodeDrillSignal>().addListener(this, &DrillExplosionSystem::Explode);
+    bus.get<OnGameRestartSignal>().addListener(this, &DrillExplosionSystem::ClearBlast);
+}
+
+void DrillExplosionSystem::ClearBlast() {
+    if (blastEffects) blastEffects->Clear();
 }
 
 void DrillExplosionSystem::Explode() {
@@ -33,6 +39,8 @@ void DrillExplosionSystem::Explode() {
     if (config->MineableDestroyVfx && game->drill)
         scene().instantiate(*config->MineableDestroyVfx, game->drill->transform().position(),
                             glm::quat(1, 0, 0, 0));
+    if (blastEffects && game->drill && stats)
+        blastEffects->Play(game->drill->transform().position(), offset * stats->explosionRadius);
     auto& bus = engine::SignalBus::of(engine());
     bus.get<ShakeCameraSignal>().dispatch();
     bus.get<VibrateSignal>().dispatch();

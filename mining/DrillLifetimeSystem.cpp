@@ -1,5 +1,8 @@
 #include "mining/DrillLifetimeSystem.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "data/records/DrillStats.h"
@@ -57,6 +60,7 @@ void DrillLifetimeSystem::StartCountdown() {
 }
 
 void DrillLifetimeSystem::OnUpdate() {
+    if (drillLifeTimer) drillLifeTimer->UpdateWarning(engine().clock().deltaTime());
     if (drillLifeTimer && game->drill)
         drillLifeTimer->transform().setPosition(game->drill->transform().position() +
                                                 drillLifeTimerOffset);
@@ -72,7 +76,10 @@ engine::Routine DrillLifetimeSystem::Co_Lifetime() {
             engine::SignalBus::of(engine()).get<ExplodeDrillSignal>().dispatch();
             co_return;
         }
+        const auto secondsLeft = static_cast<std::int32_t>(std::ceil(remainingTime));
         remainingTime -= updateTime;
+        if (secondsLeft <= kLifetimeWarningSeconds && drillLifeTimer) drillLifeTimer->Warn();
+        engine::SignalBus::of(engine()).get<DrillLifetimeTickSignal>().dispatch(secondsLeft);
         if (fill) {
             auto& tweens = engine::Tweens::of(engine());
             tweens.killTarget(static_cast<const engine::Component*>(fill));
@@ -88,6 +95,7 @@ void DrillLifetimeSystem::OnLevelEnd() {
     armed_ = false;
     launchWaiting_ = false;
     if (!drillLifeTimer) return;
+    drillLifeTimer->ClearWarning();
     drillLifeTimer->gameObject().setActive(false);
     if (engine::Image* fill = drillLifeTimer->fillImage) {
         engine::Tweens::of(engine()).killTarget(static_cast<const engine::Component*>(fill));

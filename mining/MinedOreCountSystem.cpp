@@ -72,6 +72,8 @@ engine::Routine MinedOreCountSystem::Co_PanelsAnimation() {
 void MinedOreCountSystem::BeginTally() {
     tally = Tally{};
     tally.running = true;
+    screen->ShowNothingMined(false);
+    screen->ShowTotal(0);
 }
 
 bool MinedOreCountSystem::LaunchNextPanel(bool animate) {
@@ -87,6 +89,8 @@ bool MinedOreCountSystem::LaunchNextPanel(bool animate) {
         if (n == 0) continue;
 
         player->oreRewards.push_back(price);
+        tally.total += Wallet::truncate(price);
+        screen->ShowTotal(tally.total);
         if (!tally.summary.empty()) tally.summary += ", ";
         tally.summary +=
             fmt::format("{} {} for {}", n, mineableTypeName(ore.Type), engine::formatPlain(price));
@@ -97,6 +101,8 @@ bool MinedOreCountSystem::LaunchNextPanel(bool animate) {
             panel.gameObject().setActive(true);
             panel.SetIcon(ore.Icon);
             screen->LaunchPanel(panel, n, Wallet::truncate(price));
+            engine::SignalBus::of(engine()).get<OreCostPanelSignal>().dispatch(
+                static_cast<std::int32_t>(kind));
         }
         return true;
     }
@@ -105,6 +111,7 @@ bool MinedOreCountSystem::LaunchNextPanel(bool animate) {
 
 void MinedOreCountSystem::EndTally() {
     tally.running = false;
+    if (tally.launchedPanels == 0) screen->ShowNothingMined(true);
     engine().log().info(
         fmt::format("Ore tally: {} ({} {})",
                     tally.summary.empty() ? std::string("nothing mined") : tally.summary,

@@ -49,8 +49,9 @@ private:
         bool running = false;
         std::int32_t launchedPanels = 0;
         std::int32_t allMinedOre = 0;
-        std::size_t i = 0;    // the next ore kind
-        std::string summary;  // for the log: "3 Coal for 15, 1 Gold for 40"
+        std::int32_t total = 0;  // the prices so far, as the rows show them
+        std::size_t i = 0;       // the next ore kind
+        std::string summary;     // for the log: "3 Coal for 15, 1 Gold for 40"
     } tally;
     engine::RoutineHandle openRoutine = 0;
     engine::RoutineHandle panelsRoutine = 0;

@@ -12,6 +12,7 @@
 #include "engine/ui/WorldSpaceWidget.h"
 #include "framework/SceneBuilding.h"
 #include "ground/Drill.h"
+#include "mining/BlastEffects.h"
 #include "mining/DrillExplosionSystem.h"
 #include "mining/DrillLifeTimer.h"
 #include "mining/DrillLifetimeSystem.h"
@@ -92,7 +93,8 @@ void buildMiningTemplates(Scene& scene, GameObject& templates, GameConfig& confi
 }
 
 void buildMiningSystems(Scene& scene, const MiningLayout& layout, glm::vec3 explosionCenter,
-                        Drill& drill, GameObject& levelStart, GameObject& dig) {
+                        glm::vec3 groundColor, Drill& drill, GameObject& levelStart,
+                        GameObject& dig) {
     if (engine::SphereCollider* blast = drill.parts.explosionCollider) {
         blast->setCenter(explosionCenter);
         blast->gameObject().addComponent<ExplosionCollider>();
@@ -135,7 +137,8 @@ void buildMiningSystems(Scene& scene, const MiningLayout& layout, glm::vec3 expl
     auto& lifetime = addSystem<DrillLifetimeSystem>(scene, dig, "DrillLifetimeSystem");
     lifetime.drillLifeTimer = &timer;
     lifetime.drillLifeTimerOffset = look.offset;
-    addSystem<DrillExplosionSystem>(scene, dig, "DrillExplosionSystem");
+    addSystem<DrillExplosionSystem>(scene, dig, "DrillExplosionSystem").blastEffects =
+        &BlastEffects::build(scene, scene.createObject("Blast"), groundColor);
 }
 
 }  // namespace drill

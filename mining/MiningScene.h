@@ -21,8 +21,9 @@ void buildMiningTemplates(engine::Scene& scene, engine::GameObject& templates, G
 
 // levelStart is the state entered once at the start of every level (the ore is spawned there);
 // dig is the state of the dig itself, entered after it. explosionCenter is the blast sphere's
-// centre from the drill's origin.
+// centre from the drill's origin; the blast throws debris in groundColor.
 void buildMiningSystems(engine::Scene& scene, const MiningLayout& layout, glm::vec3 explosionCenter,
-                        Drill& drill, engine::GameObject& levelStart, engine::GameObject& dig);
+                        glm::vec3 groundColor, Drill& drill, engine::GameObject& levelStart,
+                        engine::GameObject& dig);
 
 }  // namespace drill

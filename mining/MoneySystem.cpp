@@ -10,6 +10,7 @@ namespace drill {
 
 void MoneySystem::OnInit() {
     keep(player->wallet.OnMoneyChange.add([this] { UpdateUI(); }));
+    shown_ = player->wallet.CurrentMoney();
     UpdateUI();
 }
 
@@ -19,7 +20,14 @@ void MoneySystem::UpdateUI() {
     if (screen->moneyText)
         engine::Tweens::of(engine()).killTarget(
             static_cast<const engine::Component*>(screen->moneyText));
-    screen->SetMoneyText(player->wallet.CurrentMoney());
+    const float now = player->wallet.CurrentMoney();
+    const float before = shown_;
+    shown_ = now;
+    screen->SetMoneyText(now);
+    // A payment: the label counts down from what it showed, so the price is seen leaving.
+    if (now < before && now >= 0.0f)
+        screen->PlayCounterAnimation(Wallet::truncate(before), Wallet::truncate(now),
+                                     kCountDownSeconds);
 }
 
 }  // namespace drill

@@ -11,8 +11,13 @@ class MoneySystem : public GameSystemWithScreen<MoneyUI> {
 public:
     void OnInit() override;
 
+    // A payment counts the label down over this long instead of jumping.
+    static constexpr float kCountDownSeconds = 0.45f;
+
 private:
     void UpdateUI();
+
+    float shown_ = 0.0f;  // the amount the label last settled on
 };
 
 }  // namespace drill

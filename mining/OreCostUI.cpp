@@ -44,6 +44,23 @@ void OreCostUI::HidePanels() {
         if (panel->Cost()) tweens.killTarget(panel->Cost(), true);
         panel->gameObject().setActive(false);
     }
+    if (totalText) {
+        tweens.killTarget(totalText, true);
+        totalText->text = "0";
+    }
+    shownTotal_ = 0;
+    ShowNothingMined(false);
+}
+
+void OreCostUI::ShowTotal(std::int32_t total) {
+    if (!totalText) return;
+    engine::Tweens::of(engine()).killTarget(totalText);
+    CounterTweenUtils::DOCounter(*totalText, shownTotal_, total, 0.6f);
+    shownTotal_ = total;
+}
+
+void OreCostUI::ShowNothingMined(bool shown) {
+    if (nothingMined) nothingMined->setActive(shown);
 }
 
 }  // namespace drill

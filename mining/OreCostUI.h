@@ -13,6 +13,8 @@
 
 namespace engine {
 class Button;
+class GameObject;
+class Text;
 }  // namespace engine
 
 namespace drill {
@@ -26,6 +28,8 @@ public:
     engine::Handle<engine::Button> cross;
     // In screen order; the last one is where the rows slide in from.
     std::vector<engine::Handle<OreCostPanel>> oreCostPanels;
+    engine::Handle<engine::Text> totalText;           // the total row's count, beside its coin
+    engine::Handle<engine::GameObject> nothingMined;  // the line shown when no row comes
 
     // Raised by either button, when anyone listens.
     engine::Event<> OnOkButtonClick;
@@ -42,9 +46,14 @@ public:
     // Ends every row's slide and count where they would end and switches the rows off, so
     // the next tally starts from the rows' own places.
     void HidePanels();
+    // The total row counts from what it shows up to `total`.
+    void ShowTotal(std::int32_t total);
+    // With no row at all, a short line says that nothing was mined.
+    void ShowNothingMined(bool shown);
 
 private:
     glm::vec2 lastPanelPosition{0.0f};
+    std::int32_t shownTotal_ = 0;
 };
 
 }  // namespace drill

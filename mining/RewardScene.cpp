@@ -50,8 +50,13 @@ OreCostPanel& buildRow(Scene& scene, GameObject& parent, int index, const Mining
     const float textLeft = pad * 2 + t.iconSize;
     panel.oreCount = &label(scene, "OreCount", row, {textLeft, 0, width * 0.3f, t.rowHeight},
                             t.fontSize, t.textColor, engine::TextAlign::Left);
-    panel.cost = &label(scene, "Cost", row, {width * 0.5f, 0, width * 0.5f - pad, t.rowHeight},
-                        t.fontSize, t.textColor, engine::TextAlign::Right);
+    // The price, with a coin after it.
+    const float coin = t.iconSize * 0.6f;
+    panel.cost =
+        &label(scene, "Cost", row, {width * 0.5f, 0, width * 0.5f - 2 * pad - coin, t.rowHeight},
+               t.fontSize, t.textColor, engine::TextAlign::Right);
+    image(scene, "Coin", row, {width - pad - coin, (t.rowHeight - coin) / 2, coin, coin}, "money",
+          glm::vec4(1));
     row.setActive(false);
     return panel;
 }
@@ -72,6 +77,33 @@ void buildOreCostUI(Scene& scene, const GameConfig& config, const MiningLayout::
         .text = "Ore";
     const int rows = static_cast<int>(std::max<std::size_t>(1, config.mineables.size()));
     for (int i = 0; i < rows; ++i) ui.oreCostPanels.push_back(&buildRow(scene, content, i, t));
+
+    // The total, just above OK: what the rows add up to, with the coin.
+    const float inset = t.rowInset;
+    const float totalHeight = t.rowHeight * 0.6f;
+    const engine::Rect total{t.sheet.x + inset, t.sheet.y + t.ok.y - totalHeight - 4,
+                             t.sheet.width - 2 * inset, totalHeight};
+    engine::Image& totalBack =
+        image(scene, "Total", content, total, "bar", glm::vec4(t.rowColor * 1.35f, 1));
+    GameObject& totalRow = totalBack.gameObject();
+    const float coin = totalHeight * 0.75f;
+    const float pad = (totalHeight - coin) / 2;
+    label(scene, "Label", totalRow, {pad * 3, 0, total.width * 0.4f, totalHeight}, t.fontSize,
+          t.textColor, engine::TextAlign::Left)
+        .text = "TOTAL";
+    ui.totalText = &label(scene, "Amount", totalRow,
+                          {total.width * 0.4f, 0, total.width * 0.6f - 3 * pad - coin, totalHeight},
+                          t.fontSize, t.textColor, engine::TextAlign::Right);
+    ui.totalText->text = "0";
+    image(scene, "Coin", totalRow, {total.width - pad * 2 - coin, pad, coin, coin}, "money",
+          glm::vec4(1));
+    engine::Text& nothing = label(
+        scene, "NothingMined", content,
+        {t.sheet.x, t.sheet.y + t.firstRowTop + t.rowHeight * 0.5f, t.sheet.width, t.rowHeight},
+        t.fontSize * 0.8f, t.textColor);
+    nothing.text = "Nothing mined this time.\nDraw the route through the ore!";
+    nothing.gameObject().setActive(false);
+    ui.nothingMined = &nothing.gameObject();
 
     const engine::Rect ok{t.sheet.x + t.ok.x, t.sheet.y + t.ok.y, t.ok.width, t.ok.height};
     GameObject& okObject = scene.createObject("OK", &content);

@@ -45,9 +45,9 @@ engine::Routine RewardSystem::Co_MoneyAnimation() {
         CounterTweenUtils::DOCounter(*screen->moneyText, from, to,
                                      static_cast<float>(rewards.size()) * kLabelInterval);
     if (!rewards.empty())
-        engine().log().info(fmt::format("Reward: {} credited for {} ore kinds, money {} -> {}",
-                                        wholeReward, rewards.size(), from,
-                                        engine::formatPlain(wallet.CurrentMoney())));
+        engine().log().info(fmt::format("Reward: {} credited for {} ore kind{}, money {} -> {}",
+                                        wholeReward, rewards.size(), rewards.size() == 1 ? "" : "s",
+                                        from, engine::formatPlain(wallet.CurrentMoney())));
     player->oreRewards.clear();
     Bootstrap::Instance()->SaveGame();
 }

@@ -124,6 +124,20 @@ void settings(IconCanvas& c) {
     c.stroke([](vec2 p) { return circle(p, {0, 0}, 0.45f); }, 0.05f, {0.62f, 0.66f, 0.72f, 1});
 }
 
+// The red bar of a switched-off setting.
+void strikeThrough(IconCanvas& c) {
+    c.fill(
+        [](vec2 p) {
+            return capsule(p, {-0.62f, -0.62f}, {0.62f, 0.62f}, 0.11f);
+        },
+        {1, 1, 1, 1});
+    c.fill(
+        [](vec2 p) {
+            return capsule(p, {-0.62f, -0.62f}, {0.62f, 0.62f}, 0.07f);
+        },
+        {0.88f, 0.22f, 0.2f, 1});
+}
+
 void phone(IconCanvas& c, bool on) {
     const vec4 body = on ? vec4(0.25f, 0.3f, 0.38f, 1) : vec4(0.45f, 0.47f, 0.5f, 1);
     const vec4 screen = on ? vec4(0.55f, 0.85f, 1.0f, 1) : vec4(0.72f, 0.74f, 0.76f, 1);
@@ -140,16 +154,28 @@ void phone(IconCanvas& c, bool on) {
                 {0.98f, 0.72f, 0.2f, 1});
         }
     } else {
-        c.fill(
-            [](vec2 p) {
-                return capsule(p, {-0.62f, -0.62f}, {0.62f, 0.62f}, 0.11f);
-            },
-            {1, 1, 1, 1});
-        c.fill(
-            [](vec2 p) {
-                return capsule(p, {-0.62f, -0.62f}, {0.62f, 0.62f}, 0.07f);
-            },
-            {0.88f, 0.22f, 0.2f, 1});
+        strikeThrough(c);
+    }
+}
+
+// A loudspeaker: with sound waves when on, struck through when off.
+void speaker(IconCanvas& c, bool on) {
+    const vec4 body = on ? vec4(0.25f, 0.3f, 0.38f, 1) : vec4(0.45f, 0.47f, 0.5f, 1);
+    const std::vector<vec2> cone = {{-0.62f, -0.22f}, {-0.3f, -0.22f}, {0.1f, -0.55f},
+                                    {0.1f, 0.55f},    {-0.3f, 0.22f},  {-0.62f, 0.22f}};
+    c.fill([&](vec2 p) { return polygon(p, cone) - 0.05f; }, kOutline);
+    c.fill([&](vec2 p) { return polygon(p, cone); }, body);
+    if (on) {
+        for (float r : {0.32f, 0.56f}) {
+            c.fill(
+                [=](vec2 p) {
+                    const float ring = std::abs(circle(p, {0.05f, 0}, r)) - 0.05f;
+                    return std::max(std::max(ring, std::abs(p.y) - 0.45f), 0.2f - p.x);
+                },
+                {0.98f, 0.72f, 0.2f, 1});
+        }
+    } else {
+        strikeThrough(c);
     }
 }
 
@@ -313,6 +339,16 @@ void addGameIcons(engine::SpriteSheet& sheet, int size,
         {"finger", finger},
         {"cross", cross},
         {"settings", settings},
+        {"ring",
+         [](IconCanvas& c) {
+             // A bright band with a soft dark edge, so it reads on earth and on sky.
+             c.stroke(
+                 [](vec2 p) {
+                     return circle(p, {0, 0}, 0.8f);
+                 },
+                 0.22f, {0.1f, 0.06f, 0.02f, 0.6f});
+             c.stroke([](vec2 p) { return circle(p, {0, 0}, 0.8f); }, 0.13f, {1, 1, 1, 1});
+         }},
         {"haptic_on",
          [](IconCanvas& c) {
              phone(c, true);
@@ -320,6 +356,14 @@ void addGameIcons(engine::SpriteSheet& sheet, int size,
         {"haptic_off",
          [](IconCanvas& c) {
              phone(c, false);
+         }},
+        {"sound_on",
+         [](IconCanvas& c) {
+             speaker(c, true);
+         }},
+        {"sound_off",
+         [](IconCanvas& c) {
+             speaker(c, false);
          }},
         {"upgrade_lifetime", lifetime},
         {"upgrade_mining", mining},

@@ -1,5 +1,6 @@
 #include "app/sim/Bot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -8,7 +9,9 @@
 #include "app/HeadlessRunner.h"
 #include "data/records/GameData.h"
 #include "data/records/PlayerData.h"
+#include "data/signals/ProjectSignals.h"
 #include "engine/core/Engine.h"
+#include "engine/signals/SignalBus.h"
 #include "engine/ui/UI.h"
 #include "framework/Bootstrap.h"
 #include "ground/Drill.h"
@@ -229,11 +232,7 @@ void Bot::shop() {
     }
     if (!click(kTapPath, why)) {
         // Say what the wallet could not reach: the usual reason the tap stays out of reach.
-        std::optional<UpgradeOffer> cheapest;
-        for (UpgradeType type : kUpgradeTypes)
-            if (auto next = nextLevel(tables_, player().upgradeData, type);
-                next && (!cheapest || next->price < cheapest->price))
-                cheapest = next;
+        const std::optional<UpgradeOffer> cheapest = cheapestNextLevel();
         std::string wallet = fmt::format("{} in the wallet", money());
         if (cheapest)
             wallet += fmt::format(", the cheapest level ({}) costs {}",
@@ -241,6 +240,32 @@ void Bot::shop() {
         return fail(fmt::format("cannot click {} ({}): {}", kTapPath, wallet, why));
     }
     enter(Phase::Launch);
+}
+
+std::optional<UpgradeOffer> Bot::cheapestNextLevel() const {
+    std::optional<UpgradeOffer> cheapest;
+    for (UpgradeType type : kUpgradeTypes)
+        if (auto next = nextLevel(tables_, player().upgradeData, type);
+            next && (!cheapest || next->price < cheapest->price))
+            cheapest = next;
+    return cheapest;
+}
+
+// The blast hands its pieces over once, a physics step after the explosion; a piece reached
+// through two of its colliders is listed twice but counted once here. The bus is emptied when
+// the scene reloads, so the signal is looked up afresh each time.
+void Bot::watchBlast(bool on) {
+    auto& signal = engine::SignalBus::of(session_.engine()).get<ExplodeMineablesSignal>();
+    if (blastListener_) signal.removeListener(*blastListener_);
+    blastListener_.reset();
+    if (!on) return;
+    blastListener_ = signal.addListener([this](const std::vector<Mineable*>& caught) {
+        std::vector<const Mineable*> distinct(caught.begin(), caught.end());
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        distinct.erase(std::remove(distinct.begin(), distinct.end(), nullptr), distinct.end());
+        current_.blastPieces += static_cast<int>(distinct.size());
+    });
 }
 
 void Bot::launch() {
@@ -253,6 +278,8 @@ void Bot::launch() {
     current_ = DigRecord{};
     current_.dig = digsDone_ + 1;
     current_.levels = levels();
+    if (const auto next = cheapestNextLevel()) current_.cheapestNext = next->price;
+    watchBlast(true);
     steering_.emplace(options_.route, bounds_);
     pointerAt_ = toScreen(steering_->begin(drillPoint()));
     session_.engine().input().press(pointerAt_);
@@ -297,7 +324,10 @@ void Bot::tally() {
     if (now - *tallyCompleteAt_ < kTallySettle) return;
     tallyCompleteAt_.reset();
 
+    watchBlast(false);
     current_.pieces = *g.minedOre;
+    current_.tutorial = !p.tutorialCompleted;
+    current_.finished = g.finishReached;
     current_.earned = 0;
     for (float reward : p.oreRewards) current_.earned += static_cast<std::int64_t>(reward);
     if (p.tutorialCompleted) {

@@ -61,6 +61,7 @@ private:
     std::vector<glm::vec2> orePieces() const;
     std::array<int, kUpgradeCount> levels() const;
     float money() const;
+    std::optional<UpgradeOffer> cheapestNextLevel() const;
 
     void startUp();
     void arrivedInTapToPlay();
@@ -69,6 +70,7 @@ private:
     void launch();
     void dig();
     void tally();
+    void watchBlast(bool on);
 
     GameSession& session_;
     SimulationOptions options_;
@@ -92,6 +94,8 @@ private:
     bool pointerDown_ = false;
     glm::vec2 pointerAt_{0.0f};
     std::optional<double> tallyCompleteAt_;
+    // Listens to the blast's hand-over during a dig, to count what it caught.
+    std::optional<std::uint64_t> blastListener_;
 };
 
 }  // namespace drill

@@ -16,6 +16,9 @@ namespace {
 
 // dig, depth, earned, money, one level per kind of upgrade, game_seconds
 constexpr int kFixedColumns = 5 + static_cast<int>(kUpgradeCount);
+// Pacing columns after game_seconds; older files end before them.
+const char* const kPacingColumns[] = {"tutorial", "finished", "blast_pieces", "cheapest_next"};
+constexpr int kPacingCount = 4;
 
 std::vector<std::string> splitCommas(const std::string& line) {
     std::vector<std::string> cells;
@@ -61,7 +64,9 @@ std::string digCsvHeader(const std::vector<std::string>& oreKinds) {
     }
     header += ",earned,money";
     for (const UpgradeKind& kind : kUpgradeKinds) header += "," + std::string(kind.csvColumn);
-    return header + ",game_seconds";
+    header += ",game_seconds";
+    for (const char* column : kPacingColumns) header += std::string(",") + column;
+    return header;
 }
 
 std::string digCsvLine(const DigRecord& r) {
@@ -69,7 +74,8 @@ std::string digCsvLine(const DigRecord& r) {
     for (std::int32_t n : r.pieces) line += fmt::format(",{}", n);
     line += fmt::format(",{},{}", r.earned, r.money);
     for (int level : r.levels) line += fmt::format(",{}", level);
-    line += fmt::format(",{:.3f}", r.gameSeconds);
+    line += fmt::format(",{:.3f},{:d},{:d},{},{}", r.gameSeconds, r.tutorial, r.finished,
+                        r.blastPieces, r.cheapestNext);
     return line;
 }
 
@@ -86,10 +92,17 @@ std::vector<DigRecord> readDigCsv(std::istream& in, const std::string& fileName,
     std::string line;
     if (!std::getline(in, line)) throw std::runtime_error(fileName + ": empty file");
     const std::vector<std::string> header = splitCommas(line);
-    const int ores = static_cast<int>(header.size()) - kFixedColumns;
+    const bool pacing = header.size() >= kFixedColumns + kPacingCount &&
+                        header[header.size() - kPacingCount] == kPacingColumns[0];
+    const int ores = static_cast<int>(header.size()) - kFixedColumns - (pacing ? kPacingCount : 0);
     if (ores < 0 || header[0] != "dig" || header[1] != "depth" ||
         header[static_cast<std::size_t>(2 + ores)] != "earned")
         throw std::runtime_error(fileName + ":1: not a digs.csv header");
+    if (pacing)
+        for (int k = 0; k < kPacingCount; ++k)
+            if (header[header.size() - kPacingCount + static_cast<std::size_t>(k)] !=
+                kPacingColumns[k])
+                throw std::runtime_error(fileName + ":1: not a digs.csv header");
     if (oreKinds) oreKinds->assign(header.begin() + 2, header.begin() + 2 + ores);
 
     std::vector<DigRecord> records;
@@ -118,6 +131,20 @@ std::vector<DigRecord> readDigCsv(std::istream& in, const std::string& fileName,
             ++i;
         }
         r.gameSeconds = number<double>(cell(i), where, header[i]);
+        ++i;
+        if (pacing) {
+            auto flag = [&](std::size_t at) {
+                const int value = number<int>(cell(at), where, header[at]);
+                if (value != 0 && value != 1)
+                    throw std::runtime_error(fmt::format("{}: {}: expected 0 or 1, got '{}'", where,
+                                                         header[at], cell(at)));
+                return value == 1;
+            };
+            r.tutorial = flag(i);
+            r.finished = flag(i + 1);
+            r.blastPieces = number<int>(cell(i + 2), where, header[i + 2]);
+            r.cheapestNext = number<std::int64_t>(cell(i + 3), where, header[i + 3]);
+        }
         records.push_back(std::move(r));
     }
     return records;

@@ -21,6 +21,10 @@ struct DigRecord {
     std::int64_t money = 0;            // the wallet after the payout, before the next purchase
     std::array<int, kUpgradeCount> levels{};  // levels owned during the dig (0: none bought)
     double gameSeconds = 0;                   // from the end of the last dig's payout to this one's
+    bool tutorial = false;                    // the tally paid the tutorial's flat price per kind
+    bool finished = false;                    // the drill reached the finish line (no explosion)
+    int blastPieces = 0;                      // pieces the explosion's blast caught
+    std::int64_t cheapestNext = 0;  // the cheapest level not owned during the dig (0: none)
 };
 
 struct DigTiming {
@@ -36,7 +40,8 @@ std::string timingCsvHeader();
 std::string timingCsvLine(const DigTiming& timing);
 
 // Reads a digs.csv back. Throws std::runtime_error("FILE:LINE: reason") on a line it cannot
-// read. `oreKinds` receives the ore columns' names.
+// read. `oreKinds` receives the ore columns' names. A file written before the last four columns
+// (tutorial, finished, blast_pieces, cheapest_next) existed reads with them at their defaults.
 std::vector<DigRecord> readDigCsv(std::istream& in, const std::string& fileName,
                                   std::vector<std::string>* oreKinds = nullptr);
 

@@ -327,7 +327,15 @@ void writeSpreadPlot(const std::vector<SeedRun>& runs, const std::string& title,
     drawBoth(base, title, {money, depth, levels}, 0.5, static_cast<PLFLT>(longest) + 0.5);
 }
 
+bool plotsAvailable() {
+    return true;
+}
+
 #else
+
+bool plotsAvailable() {
+    return false;
+}
 
 void writeEconomyPlot(const std::vector<DigRecord>&, const UpgradeTables&, const std::string&,
                       const fs::path&) {

@@ -13,6 +13,10 @@
 
 namespace drill {
 
+// False in a build without the plotting library (the browser's and Node's): the plots are a
+// desktop feature there, not a failure. The writers below then throw.
+bool plotsAvailable();
+
 void writeEconomyPlot(const std::vector<DigRecord>& digs, const UpgradeTables& tables,
                       const std::string& title, const std::filesystem::path& base);
 

@@ -13,8 +13,10 @@
 #include "app/GameSession.h"
 #include "app/sim/Bot.h"
 #include "app/sim/EconomyPlot.h"
+#include "app/sim/Pacing.h"
 #include "app/sim/ProgressLine.h"
 #include "app/sim/SimulationJobs.h"
+#include "app/sim/StopSignal.h"
 #include "app/sim/Summary.h"
 #include "app/sim/SystemInfo.h"
 #include "engine/core/Engine.h"
@@ -75,23 +77,39 @@ public:
     }
     ~RecordFolder() {
         std::error_code ignored;
+        // The game that played on the folder has closed its store by now (it was made after
+        // this folder): the record is whole in its one file.
+        if (!keepIn_.empty()) {
+            fs::create_directories(keepIn_, ignored);
+            // A log left by an earlier game on the kept copy belongs to another file.
+            for (const char* journal : {"prefs.sqlite-wal", "prefs.sqlite-shm"})
+                fs::remove(keepIn_ / journal, ignored);
+            fs::copy_file(path_ / "prefs.sqlite", keepIn_ / "prefs.sqlite",
+                          fs::copy_options::overwrite_existing, ignored);
+        }
         fs::remove_all(path_, ignored);
     }
+    // Where the record the bot played on is left when the run ends: a record past the
+    // tutorial, with the upgrades it bought, to play on (`--data-dir <out>/record`).
+    void keepIn(const fs::path& folder) { keepIn_ = folder; }
     const fs::path& path() const { return path_; }
 
 private:
     fs::path path_;
+    fs::path keepIn_;
 };
 
 }  // namespace
 
 int runSimulation(const AppOptions& options, const std::string& programPath) {
     const SimulationOptions& sim = *options.simulate;
+    catchStopSignals();
     if (sim.jobs > 1) return runSimulationJobs(options, programPath);
 
     const fs::path out = sim.outDir;
     fs::create_directories(out);
     RecordFolder record(options.dataDir);
+    record.keepIn(out / "record");
     AppOptions gameOptions = options;
     gameOptions.headless = true;
     gameOptions.dataDir = record.path().string();
@@ -132,12 +150,19 @@ int runSimulation(const AppOptions& options, const std::string& programPath) {
     session.start();
     progress.update(0);
     long long frames = 0;
-    while (!bot.finished()) {
+    while (!bot.finished() && !stopSignal()) {
         bot.beforeFrame();
         e.runFrame(e.clock().frameStep());
         ++frames;
     }
     progress.finish();
+    if (const int signal = stopSignal()) {
+        // The record folder goes with this scope; what was written so far stays in --out.
+        e.quit();
+        std::fprintf(stderr, "drill: the simulation was stopped (signal %d) after %d digs\n",
+                     signal, bot.digsDone());
+        return 128 + signal;
+    }
     e.log().info(fmt::format("Bot: {} digs in {} frames", bot.digsDone(), frames));
     e.quit();
     const double wallSeconds = std::chrono::duration<double>(Clock::now() - started).count();
@@ -146,6 +171,7 @@ int runSimulation(const AppOptions& options, const std::string& programPath) {
     std::string report = fmt::format("Simulation: seed {}, route {}, upgrades {}\n", options.seed,
                                      routePolicyName(sim.route), upgradeRuleName(sim.upgrades));
     report += formatSummary(summarize(records, tables));
+    report += formatPacing(measurePacing(records, tables), targetsFor(sim.route));
     report += fmt::format("  ledger: held after {} (rewards taken {}, prices paid {})\n",
                           bot.failed() ? fmt::format("{} dig{}, then the run failed",
                                                      records.size(), records.size() == 1 ? "" : "s")

@@ -1,5 +1,6 @@
 #include "app/sim/SimulationJobs.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -13,12 +14,15 @@
 
 #include "app/GameSession.h"
 #include "app/sim/EconomyPlot.h"
+#include "app/sim/Pacing.h"
 #include "app/sim/ProgressLine.h"
+#include "app/sim/StopSignal.h"
 #include "app/sim/Summary.h"
 #include "data/config/GameConfigLoader.h"
 
 #ifndef __EMSCRIPTEN__
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +34,10 @@ namespace drill {
 namespace fs = std::filesystem;
 
 #ifdef __EMSCRIPTEN__
+
+std::size_t maxParallelJobs() {
+    return 1;
+}
 
 int runSimulationJobs(const AppOptions&, const std::string&) {
     std::fprintf(stderr, "drill: --jobs needs separate processes, which this build cannot start\n");
@@ -94,6 +102,10 @@ int digsWritten(const fs::path& dir) {
 
 }  // namespace
 
+std::size_t maxParallelJobs() {
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 int runSimulationJobs(const AppOptions& options, const std::string& programPath) {
     const SimulationOptions& sim = *options.simulate;
     const fs::path out = sim.outDir;
@@ -101,24 +113,19 @@ int runSimulationJobs(const AppOptions& options, const std::string& programPath)
     const auto started = std::chrono::steady_clock::now();
 
     std::vector<Job> jobs(static_cast<std::size_t>(sim.jobs));
-    int status = 0;
     for (std::size_t i = 0; i < jobs.size(); ++i) {
-        Job& job = jobs[i];
-        job.seed = options.seed + i;
-        job.dir = out / fmt::format("seed-{}", job.seed);
-        fs::create_directories(job.dir);
-        job.pid = spawn(childArguments(options, programPath, job), job.dir / "run.txt");
-        if (job.pid < 0) {
-            std::fprintf(stderr, "drill: cannot start the simulation of seed %llu\n",
-                         static_cast<unsigned long long>(job.seed));
-            status = 1;
-        }
+        jobs[i].seed = options.seed + i;
+        jobs[i].dir = out / fmt::format("seed-{}", jobs[i].seed);
     }
-
+    // At most one process a hardware thread at a time (each holds a whole game, about 58 MB);
+    // the other seeds wait for a free one.
+    const std::size_t parallel = maxParallelJobs();
+    int status = 0;
+    std::size_t next = 0;
     const int total = sim.digs * sim.jobs;
     ProgressLine progress(stderr, total);
-    for (std::size_t running = jobs.size(); running > 0;) {
-        running = 0;
+    for (;;) {
+        std::size_t running = 0;
         for (Job& job : jobs) {
             if (job.pid < 0) continue;
             int wstatus = 0;
@@ -130,12 +137,36 @@ int runSimulationJobs(const AppOptions& options, const std::string& programPath)
                 ++running;
             }
         }
+        if (const int signal = stopSignal()) {
+            // Stopped: the seeds are told to stop too (each removes its record folder), and
+            // none is left running behind this process.
+            for (Job& job : jobs)
+                if (job.pid > 0) ::kill(job.pid, SIGTERM);
+            for (Job& job : jobs)
+                if (job.pid > 0) waitpid(job.pid, nullptr, 0);
+            progress.finish();
+            std::fprintf(stderr, "drill: the simulation was stopped (signal %d)\n", signal);
+            return 128 + signal;
+        }
+        while (running < parallel && next < jobs.size()) {
+            Job& job = jobs[next++];
+            fs::create_directories(job.dir);
+            job.pid = spawn(childArguments(options, programPath, job), job.dir / "run.txt");
+            if (job.pid < 0) {
+                std::fprintf(stderr, "drill: cannot start the simulation of seed %llu\n",
+                             static_cast<unsigned long long>(job.seed));
+                status = 1;
+            } else {
+                ++running;
+            }
+        }
         if (progress.enabled()) {
             int done = 0;
             for (const Job& job : jobs) done += digsWritten(job.dir);
             progress.update(done);
         }
-        if (running > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (running == 0 && next == jobs.size()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     progress.finish();
     const double seconds =
@@ -151,6 +182,8 @@ int runSimulationJobs(const AppOptions& options, const std::string& programPath)
     }
     const UpgradeTables tables = config ? upgradeTablesOf(*config) : UpgradeTables{};
     std::vector<SeedRun> runs;
+    std::vector<PacingFigures> pacing;
+    std::vector<std::uint64_t> pacedSeeds;
     std::string report =
         fmt::format("Simulation: {} seeds from {}, route {}, upgrades {}\n", sim.jobs, options.seed,
                     routePolicyName(sim.route), upgradeRuleName(sim.upgrades));
@@ -177,6 +210,8 @@ int runSimulationJobs(const AppOptions& options, const std::string& programPath)
                 for (const auto& at : summary.maxedAtDig)
                     maxed += (maxed.empty() ? "" : "/") + (at ? std::to_string(*at) : "-");
                 line += ", maxed at digs " + maxed;
+                pacing.push_back(measurePacing(run.digs, tables));
+                pacedSeeds.push_back(job.seed);
             }
         }
         if (job.status != 0) {
@@ -190,6 +225,7 @@ int runSimulationJobs(const AppOptions& options, const std::string& programPath)
     }
     report += fmt::format("  speed: {} digs in {:.1f} s, {:.2f} digs a wall second\n", digs,
                           seconds, digs / std::max(seconds, 1e-9));
+    report += formatPacingSpread(pacing, pacedSeeds, targetsFor(sim.route));
     std::function<void()> plot;
     if (!runs.empty())
         plot = [&] {

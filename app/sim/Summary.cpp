@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "app/sim/EconomyPlot.h"
+
 namespace drill {
 
 namespace {
@@ -117,7 +119,9 @@ std::string formatSummary(const SimulationSummary& s) {
 
 int finishReport(std::string report, int status, const std::filesystem::path& out,
                  const std::filesystem::path& plotBase, const std::function<void()>& drawPlot) {
-    if (drawPlot) {
+    if (drawPlot && !plotsAvailable()) {
+        report += "  no plot: this build has no plotting library (PLplot)\n";
+    } else if (drawPlot) {
         try {
             drawPlot();
             report += fmt::format("  plot: {0}.png, {0}.svg\n", plotBase.string());

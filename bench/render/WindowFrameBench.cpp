@@ -2,7 +2,12 @@
 // the renderer and showing it, at the two screen sizes a player meets, with and without
 // multisampling. The finger draws a route down and back and forth while the drill digs, as in
 // DigFrameBench. Counters: the bytes sent for meshes each frame (the painted colours), the
-// vertices whose colour changed, and the triangles drawn after culling.
+// vertices whose colour changed, the triangles drawn after culling and the draw calls.
+//
+// The floor frame is what any frame at that size costs on this GPU through the same renderer
+// and window: the clear and one full-screen quad sampling a texture (1024 x 1024, mipmapped,
+// as the ground's earth is). A digging frame over the floor frame of the same size says how
+// far the game's drawing is from the least a textured picture costs.
 
 #include <benchmark/benchmark.h>
 
@@ -13,9 +18,15 @@
 
 #include "app/GameSession.h"
 #include "app/icons/GameIcons.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/gl/Renderer.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Looks.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteSheet.h"
 
 namespace {
@@ -54,7 +65,7 @@ void BM_WindowDigFrame(benchmark::State& state) {
     const auto toScreen = [&](glm::vec2 q) {
         return q * static_cast<float>(e.screen().width) / 1080.0f;
     };
-    double meshBytes = 0, changed = 0, triangles = 0;
+    double meshBytes = 0, changed = 0, triangles = 0, drawCalls = 0;
     // The frame's two halves: the engine's frame (the game and the draw calls), then showing it
     // (where the GPU, or the CPU rasteriser, finishes the picture).
     using Clock = std::chrono::steady_clock;
@@ -82,6 +93,7 @@ void BM_WindowDigFrame(benchmark::State& state) {
         meshBytes += static_cast<double>(s.meshBytes);
         changed += static_cast<double>(s.changedVertices);
         triangles += static_cast<double>(s.triangles);
+        drawCalls += static_cast<double>(s.drawCalls);
         return state.KeepRunning();
     };
     e.clock().useFixedFrames(1.0f / 60.0f);
@@ -92,6 +104,7 @@ void BM_WindowDigFrame(benchmark::State& state) {
     state.counters["changedVertices/frame"] = changed / frames;
     state.counters["bytes/changedVertex"] = changed > 0 ? meshBytes / changed : 0.0;
     state.counters["triangles/frame"] = triangles / frames;
+    state.counters["drawCalls/frame"] = drawCalls / frames;
     state.counters["engineMs/frame"] = engineSeconds * 1000.0 / frames;
     state.counters["showMs/frame"] = showSeconds * 1000.0 / frames;
     std::filesystem::remove_all(data);
@@ -102,6 +115,67 @@ BENCHMARK(BM_WindowDigFrame)
     ->Args({540, 4})
     ->Args({1080, 0})
     ->Args({1080, 4})
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The floor: a camera looking at one textured quad larger than its view.
+void BM_WindowFloorFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (auto problem = engine::Window::displayProblem()) {
+        state.SkipWithError(problem->c_str());
+        return;
+    }
+    engine::Engine e;
+    engine::Look look;
+    look.name = "floor";
+    look.fragment = R"(
+in vec3 vLocal;
+uniform sampler2D uPicture;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uPicture, vLocal.xy * 0.6).rgb, uColor.a); }
+)";
+    look.textures.push_back({"uPicture", 1024, R"(
+in vec2 vUv;
+out vec4 fragColor;
+void main() { fragColor = vec4(vUv, fract(vUv.x * 7.0 + vUv.y * 13.0), 1.0); }
+)"});
+    engine::Looks::of(e).add(std::move(look));
+    engine::GameObject& cameraObject = e.scene().createObject("Camera");
+    cameraObject.transform().setPosition({0.0f, 0.0f, -10.0f});
+    engine::Camera& camera = cameraObject.addComponent<engine::Camera>();
+    camera.setOrthographic(true);
+    camera.setOrthographicSize(1.0f);
+    engine::GameObject& quad = e.scene().createObject("Floor");
+    quad.addComponent<engine::MeshFilter>().setSharedMesh(std::make_shared<engine::Mesh>(
+        engine::Mesh::grid("Floor", glm::vec3(-2.0f, -2.0f, 0.0f), glm::vec2(4.0f), 1, 1)));
+    engine::Material material;
+    material.look = "floor";
+    quad.addComponent<engine::MeshRenderer>(material);
+
+    engine::WindowOptions window;
+    window.width = static_cast<int>(state.range(0));
+    window.height = window.width * 16 / 9;
+    window.multisample = 0;
+    window.vsync = false;
+    window.holdFrameRate = false;
+    window.fixedStep = true;
+    int frame = 0;
+    double drawCalls = 0;
+    window.afterFrame = [&] {
+        if (++frame <= kWarmUpFrames) return true;
+        drawCalls += static_cast<double>(e.findService<engine::Renderer>()->lastFrame().drawCalls);
+        return state.KeepRunning();
+    };
+    e.clock().useFixedFrames(1.0f / 60.0f);
+    if (engine::Window::run(e, window) != 0) state.SkipWithError("the window could not run");
+    state.counters["drawCalls/frame"] = drawCalls / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_WindowFloorFrame)
+    ->ArgName("width")
+    ->Arg(540)
+    ->Arg(1080)
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

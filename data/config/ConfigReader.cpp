@@ -2,14 +2,18 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <vector>
+
+#include "engine/core/TextFile.h"
 
 namespace drill {
 
@@ -24,7 +28,7 @@ std::string describe(const json& value) {
         case json::value_t::boolean:
             return value.get<bool>() ? "true" : "false";
         case json::value_t::string:
-            return "the text " + value.dump();
+            return "the text " + engine::quotedExcerpt(value.get<std::string>());
         case json::value_t::number_integer:
         case json::value_t::number_unsigned:
         case json::value_t::number_float:
@@ -184,12 +188,13 @@ ConfigReader::ConfigReader(ConfigReader&&) noexcept = default;
 ConfigReader::~ConfigReader() = default;
 
 ConfigReader ConfigReader::open(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ConfigError(file + ": cannot open the file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw ConfigError(file + ": cannot read the file");
-    return parse(file, text.str());
+    std::string text;
+    try {
+        text = engine::readTextFile(file, kMaxFileBytes);
+    } catch (const engine::TextFileError& e) {
+        throw ConfigError(file + ": " + e.what());
+    }
+    return parse(file, text);
 }
 
 ConfigReader ConfigReader::parse(const std::string& file, std::string_view text) {
@@ -237,9 +242,16 @@ void ConfigReader::read(const std::function<void(Object&)>& readRoot) const {
 }
 
 std::string ConfigReader::Object::pathOf(std::string_view key) const {
-    if (path_.empty()) return std::string(key);
+    // A field name is outside text too: a long or odd one is shown as a quoted excerpt.
+    std::string name(key);
+    const bool plain = key.size() <= 40 && std::all_of(key.begin(), key.end(), [](char c) {
+                           return std::isalnum(static_cast<unsigned char>(c)) || c == '_' ||
+                                  c == '[' || c == ']' || c == '.' || c == ' ';
+                       });
+    if (!plain) name = engine::quotedExcerpt(key);
+    if (path_.empty()) return name;
     if (key.empty()) return path_;
-    return path_ + "." + std::string(key);
+    return path_ + "." + name;
 }
 
 void ConfigReader::Object::fail(std::string_view key, std::string_view what) const {

@@ -26,6 +26,9 @@ enum class Presence { Optional, Required };
 
 class ConfigReader {
 public:
+    // A designer file is a few kilobytes; a bigger one (or a pipe, a device) is not read.
+    static constexpr std::size_t kMaxFileBytes = 4 << 20;
+
     // Parses the file; throws ConfigError when it is missing or is not JSON.
     static ConfigReader open(const std::string& file);
 

@@ -41,6 +41,8 @@ struct GameConfig {
     // Camera Shake
     float CameraShakeIntensity = 1;
     float CameraShakeTime = 0.5f;
+    // How fast the shake runs, a multiple of the camera noise's own speed.
+    float CameraShakeFrequency = 1;
 
     float MinDistanceBetweenPathPoints = 0.3f;
     float DrillRotateSpeed = 200;  // degrees per second

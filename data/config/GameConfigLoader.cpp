@@ -61,6 +61,7 @@ void readConfig(Object& o, GameConfig& c) {
     o.number("MaxMineableDepth", c.MaxMineableDepth);
     o.number("CameraShakeIntensity", c.CameraShakeIntensity, NumberBound::NonNegative);
     o.number("CameraShakeTime", c.CameraShakeTime, NumberBound::NonNegative);
+    o.number("CameraShakeFrequency", c.CameraShakeFrequency, NumberBound::NonNegative);
     o.number("MinDistanceBetweenPathPoints", c.MinDistanceBetweenPathPoints,
              NumberBound::NonNegative);
     o.number("DrillRotateSpeed", c.DrillRotateSpeed, NumberBound::NonNegative);

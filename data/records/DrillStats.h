@@ -9,6 +9,9 @@ struct DrillStats {
     float damage = 0;           // sets the travel speed and how much touching ore slows it
     float explosionRadius = 0;  // in steps of the explosion's sampling grid
 
+    // World units of one step of explosionRadius (the grid step of the ground blast).
+    static constexpr float kExplosionStep = 0.2f;
+
     bool operator==(const DrillStats&) const = default;
 };
 

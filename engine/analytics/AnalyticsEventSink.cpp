@@ -2,8 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
+
+#include "engine/storage/WriteBack.h"
 
 namespace engine {
 
@@ -32,6 +36,17 @@ void AnalyticsEventSink::progressionFailed(const Level& level, const AnalyticsBa
     write("progression_failed", &level, data);
 }
 
+namespace {
+bool endsWithoutNewline(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in || in.tellg() <= 0) return false;
+    in.seekg(-1, std::ios::end);
+    char last = '\n';
+    in.get(last);
+    return last != '\n';
+}
+}  // namespace
+
 void AnalyticsEventSink::write(std::string_view event, const Level* level,
                                const AnalyticsBag& data) {
     ++reports_;
@@ -40,7 +55,11 @@ void AnalyticsEventSink::write(std::string_view event, const Level* level,
         std::error_code ignored;
         if (file_.has_parent_path())
             std::filesystem::create_directories(file_.parent_path(), ignored);
+        // A line cut short by an earlier run (killed mid-write, a full disk) must not swallow
+        // this run's first event: appends start on a fresh line.
+        const bool endsCut = endsWithoutNewline(file_);
         out_.open(file_, std::ios::out | std::ios::app);
+        if (endsCut) out_ << '\n';
     }
     // ordered_json keeps the fields in the order a reader expects them.
     nlohmann::ordered_json line;
@@ -49,10 +68,12 @@ void AnalyticsEventSink::write(std::string_view event, const Level* level,
     nlohmann::ordered_json params = nlohmann::ordered_json::object();
     for (const auto& [key, value] : data) params[key] = value;
     line["params"] = std::move(params);
-    line["time"] = clock_->time();
+    // Game time to the millisecond: a float step sum carries noise (1.200000062584877).
+    line["time"] = std::round(clock_->time() * 1000.0) / 1000.0;
     // Names come from the game and may hold any bytes: replace what is not UTF-8.
     out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     out_.flush();
+    if (out_) writeBack();
     if (!out_) {
         failed_ = true;
         out_.close();

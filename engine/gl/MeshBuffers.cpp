@@ -22,10 +22,12 @@ MeshBuffers::~MeshBuffers() {
 
 void MeshBuffers::release(Gpu& gpu) {
     if (gpu.vao) glDeleteVertexArrays(1, &gpu.vao);
-    const GLuint buffers[3] = {gpu.positions, gpu.colors, gpu.indices};
+    if (gpu.rectVao) glDeleteVertexArrays(1, &gpu.rectVao);
+    const GLuint buffers[4] = {gpu.positions, gpu.colors, gpu.indices, gpu.rectPositions};
     for (GLuint b : buffers)
         if (b) glDeleteBuffers(1, &b);
     if (gpu.colorMap) glDeleteTextures(1, &gpu.colorMap);
+    if (gpu.plainMap) glDeleteTextures(1, &gpu.plainMap);
     gpu = Gpu{};
 }
 
@@ -193,7 +195,11 @@ void MeshBuffers::rebuild(Entry& entry, Mesh& mesh, Log& log) {
     uploadedBytes_ += vertexCount * (sizeof(glm::vec3) + sizeof(Color32)) +
                       triangles.size() * sizeof(std::int32_t);
     if (gpu.colorMap) glDeleteTextures(1, &gpu.colorMap);
-    gpu.colorMap = 0;
+    if (gpu.plainMap) glDeleteTextures(1, &gpu.plainMap);
+    gpu.colorMap = gpu.plainMap = 0;
+    if (gpu.rectVao) glDeleteVertexArrays(1, &gpu.rectVao);
+    if (gpu.rectPositions) glDeleteBuffers(1, &gpu.rectPositions);
+    gpu.rectVao = gpu.rectPositions = 0;
     if (entry.wantsColorMap) makeColorMap(entry, mesh, log);
 }
 
@@ -213,6 +219,102 @@ void MeshBuffers::makeColorMap(Entry& entry, const Mesh& mesh, Log& log) {
     uploadRgbaTexture(entry.gpu.colorMap, width, height,
                       paddedColors(mesh, entry.gpu.vertexCount).data());
     uploadedBytes_ += entry.gpu.vertexCount * sizeof(Color32);
+    makeRectangle(entry.gpu, mesh);
+    updatePlainMap(entry.gpu, mesh, nullptr);
+}
+
+bool MeshBuffers::plainBlock(const std::vector<Color32>& colors, int width, int height, int bx,
+                             int by) {
+    for (int y = by * kPlainBlock; y < std::min(height, (by + 1) * kPlainBlock); ++y)
+        for (int x = bx * kPlainBlock; x < std::min(width, (bx + 1) * kPlainBlock); ++x) {
+            const std::size_t v = static_cast<std::size_t>(y) * width + x;
+            // Vertices without a colour draw white.
+            if (v < colors.size() &&
+                (colors[v].r != 255 || colors[v].g != 255 || colors[v].b != 255))
+                return false;
+        }
+    return true;
+}
+
+void MeshBuffers::updatePlainMap(Gpu& gpu, const Mesh& mesh, const std::vector<Span>* changed) {
+    const Mesh::GridLayout& grid = *mesh.gridLayout();
+    const int width = grid.columns + 1;
+    const int height = grid.rows + 1;
+    const bool fresh = !gpu.plainMap;
+    if (fresh) {
+        gpu.plainWidth = (width + kPlainBlock - 1) / kPlainBlock;
+        gpu.plainHeight = (height + kPlainBlock - 1) / kPlainBlock;
+        gpu.plain.assign(static_cast<std::size_t>(gpu.plainWidth) * gpu.plainHeight, 0);
+    }
+    // The rows of blocks recomputed: only they are sent.
+    int firstRow = gpu.plainHeight, lastRow = -1;
+    const auto recompute = [&](int bx, int by) {
+        gpu.plain[static_cast<std::size_t>(by) * gpu.plainWidth + bx] =
+            plainBlock(mesh.colors(), width, height, bx, by) ? 255 : 0;
+        firstRow = std::min(firstRow, by);
+        lastRow = std::max(lastRow, by);
+    };
+    if (!changed || fresh) {
+        for (int by = 0; by < gpu.plainHeight; ++by)
+            for (int bx = 0; bx < gpu.plainWidth; ++bx) recompute(bx, by);
+    } else {
+        int lastBlock = -1;  // spans are sorted: a block is seldom met twice in a row
+        for (const Span& span : *changed)
+            for (std::uint32_t v = span.first; v < span.first + span.count; ++v) {
+                const int x = static_cast<int>(v % static_cast<std::uint32_t>(width));
+                const int y = static_cast<int>(v / static_cast<std::uint32_t>(width));
+                if (y >= height) break;
+                const int block = (y / kPlainBlock) * gpu.plainWidth + x / kPlainBlock;
+                if (block == lastBlock) continue;
+                lastBlock = block;
+                recompute(x / kPlainBlock, y / kPlainBlock);
+            }
+    }
+    if (fresh) {
+        glGenTextures(1, &gpu.plainMap);
+        glBindTexture(GL_TEXTURE_2D, gpu.plainMap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glBindTexture(GL_TEXTURE_2D, gpu.plainMap);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (fresh) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, gpu.plainWidth, gpu.plainHeight, 0, GL_RED,
+                     GL_UNSIGNED_BYTE, gpu.plain.data());
+        uploadedBytes_ += gpu.plain.size();
+    } else if (lastRow >= firstRow) {
+        const std::size_t first = static_cast<std::size_t>(firstRow) * gpu.plainWidth;
+        const int rows = lastRow - firstRow + 1;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, gpu.plainWidth, rows, GL_RED,
+                        GL_UNSIGNED_BYTE, gpu.plain.data() + first);
+        uploadedBytes_ += static_cast<std::size_t>(rows) * gpu.plainWidth;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+void MeshBuffers::makeRectangle(Gpu& gpu, const Mesh& mesh) {
+    const Mesh::GridLayout& grid = *mesh.gridLayout();
+    const float z = mesh.vertices().front().z;  // a grid lies in one plane of constant z
+    const glm::vec2 a = grid.origin;
+    const glm::vec2 b = grid.origin + grid.size;
+    const glm::vec3 corners[4] = {{a.x, a.y, z}, {b.x, a.y, z}, {a.x, b.y, z}, {b.x, b.y, z}};
+    if (!gpu.rectVao) {
+        glGenVertexArrays(1, &gpu.rectVao);
+        glGenBuffers(1, &gpu.rectPositions);
+    }
+    glBindVertexArray(gpu.rectVao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.rectPositions);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+    glDisableVertexAttribArray(1);
+    for (GLuint column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(kInstanceAttribute + column);
+        glVertexAttribDivisor(kInstanceAttribute + column, 1);
+    }
+    glBindVertexArray(0);
 }
 
 void MeshBuffers::uploadColorMapSpans(const Entry& entry, const Mesh& mesh,
@@ -259,12 +361,14 @@ void MeshBuffers::uploadColors(Entry& entry, Mesh& mesh) {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, grid.columns + 1, grid.rows + 1, GL_RGBA,
                             GL_UNSIGNED_BYTE, padded.data());
             uploadedBytes_ += vertexCount * sizeof(Color32);
+            updatePlainMap(entry.gpu, mesh, nullptr);
         }
         return;
     }
     std::vector<Span> spans = uploadSpans(std::move(changes.vertices), kMaxGap);
     // The map's uploads follow rows, so it takes the spans before they are merged further.
     uploadColorMapSpans(entry, mesh, spans);
+    if (entry.gpu.plainMap) updatePlainMap(entry.gpu, mesh, &spans);
     if (spans.size() > kMaxSpans) {
         const Span whole{spans.front().first,
                          spans.back().first + spans.back().count - spans.front().first};

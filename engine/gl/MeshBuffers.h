@@ -6,7 +6,10 @@
 //
 // Triangles are kept in chunks of consecutive triangles with their bounds, so a large mesh
 // (a grid made row by row) is drawn only where it is in view. A grid mesh can also carry its
-// vertex colours as a texture (one texel a vertex) for looks that filter them smoothly.
+// vertex colours as a texture (one texel a vertex) for looks that filter them smoothly; such a
+// grid is flat and regular, so it is then also kept as its rectangle: two triangles that give
+// the same positions between the grid's corners as its many triangles do, for a fraction of
+// the work (a software renderer sets up every triangle on the CPU).
 
 #include <cstdint>
 #include <memory>
@@ -42,7 +45,18 @@ public:
         std::size_t vertexCount = 0;
         std::vector<Chunk> chunks;
         GLuint colorMap = 0;  // 0: none (not asked for, or not a grid)
+        // With the colour map: the grid's four corners, drawn as a triangle strip (no colour
+        // attribute: the look reads the map).
+        GLuint rectVao = 0;
+        GLuint rectPositions = 0;
+        // With the colour map: one texel per block of kPlainBlock x kPlainBlock vertices, 255
+        // where all of them are white, else 0 (filtered linearly, so a look can tell that no
+        // vertex near a point is marked and skip reading the map there).
+        GLuint plainMap = 0;
+        int plainWidth = 0, plainHeight = 0;
+        std::vector<std::uint8_t> plain;
     };
+    static constexpr int kPlainBlock = 4;
 
     MeshBuffers() = default;
     ~MeshBuffers();
@@ -70,6 +84,9 @@ public:
         std::uint32_t count = 0;
     };
     static std::vector<Span> uploadSpans(std::vector<std::uint32_t> vertices, std::uint32_t maxGap);
+    // Whether every vertex of block (bx, by) of a width x height grid's colours is white.
+    static bool plainBlock(const std::vector<Color32>& colors, int width, int height, int bx,
+                           int by);
     // The triangle list cut into chunks of at most kChunkTriangles, each with its bounds.
     static std::vector<Chunk> chunksOf(const std::vector<glm::vec3>& vertices,
                                        const std::vector<std::int32_t>& triangles);
@@ -87,6 +104,9 @@ private:
     void rebuild(Entry& entry, Mesh& mesh, Log& log);
     void uploadColors(Entry& entry, Mesh& mesh);
     void makeColorMap(Entry& entry, const Mesh& mesh, Log& log);
+    static void makeRectangle(Gpu& gpu, const Mesh& mesh);
+    // Recomputes the blocks holding the listed vertices (all when null) and sends the map.
+    void updatePlainMap(Gpu& gpu, const Mesh& mesh, const std::vector<Span>* changed);
     void uploadColorMapSpans(const Entry& entry, const Mesh& mesh, const std::vector<Span>& spans);
     const std::vector<Color32>& paddedColors(const Mesh& mesh, std::size_t vertexCount);
     static void release(Gpu& gpu);

@@ -30,10 +30,18 @@ const glm::vec3 kTowardLight = glm::normalize(glm::vec3(-0.35f, 0.8f, -0.55f));
 // Declared for the fragment stage of looks that read the vertex colour map.
 const char* const kColorMapHelpers = R"(
 uniform sampler2D uVertexColorMap;
+uniform sampler2D uVertexColorMapPlain;
 uniform vec4 uGrid;
 vec2 vertexColorMapUv(vec2 local) {
     vec2 cells = vec2(textureSize(uVertexColorMap, 0)) - 1.0;
     return ((local - uGrid.xy) / uGrid.zw * cells + 0.5) / (cells + 1.0);
+}
+// 1 (above 0.999) only where every vertex within one and a half vertices of the map point uv
+// is white: the blocks of 4 x 4 vertices around it, filtered, hold only white vertices.
+float vertexColorMapPlain(vec2 uv) {
+    vec2 texels = vec2(textureSize(uVertexColorMap, 0));
+    vec2 blocks = vec2(textureSize(uVertexColorMapPlain, 0));
+    return texture(uVertexColorMapPlain, uv * texels / (4.0 * blocks)).r;
 }
 )";
 
@@ -62,7 +70,7 @@ struct Renderer::Program {
     std::vector<std::unique_ptr<GpuTexture>> textures;  // the look's baked textures, in order
     std::vector<GLint> textureUniforms;
     GLint model = -1, viewProjection = -1, camera = -1, towardLight = -1, time = -1, color = -1;
-    GLint colorMap = -1, grid = -1;
+    GLint colorMap = -1, plainMap = -1, grid = -1;
     mutable std::unordered_map<std::string, GLint> parameters;
 
     GLint parameter(const std::string& name) const {
@@ -166,6 +174,7 @@ std::string Renderer::buildLook(const Look& look) {
     program->time = glGetUniformLocation(id, "uTime");
     program->color = glGetUniformLocation(id, "uColor");
     program->colorMap = glGetUniformLocation(id, "uVertexColorMap");
+    program->plainMap = glGetUniformLocation(id, "uVertexColorMapPlain");
     program->grid = glGetUniformLocation(id, "uGrid");
     if (plain)
         plain_ = std::move(program);
@@ -237,7 +246,7 @@ void Renderer::finishPreviousFrame() {
 }
 
 void Renderer::draw() {
-    if (!started_) return;
+    if (!started_ || !drawing_) return;
     finishPreviousFrame();
     ++frame_;
     stats_ = FrameStats{};
@@ -355,6 +364,7 @@ void Renderer::drawMeshes(const Camera& cam) {
             glUniform1i(p.textureUniforms[i], static_cast<GLint>(1 + i));
         }
         glUniform1i(p.colorMap, 0);
+        glUniform1i(p.plainMap, static_cast<GLint>(1 + p.textures.size()));
     };
     const auto sameBatch = [](const Draw& a, const Draw& b) {
         return a.gpu == b.gpu && a.program == b.program &&
@@ -382,10 +392,15 @@ void Renderer::drawMeshes(const Camera& cam) {
             if (p.look.vertexColorMap) {
                 glActiveTexture(GL_TEXTURE0);
                 glBindTexture(GL_TEXTURE_2D, d.gpu->colorMap);
+                glActiveTexture(static_cast<GLenum>(GL_TEXTURE1 + p.textures.size()));
+                glBindTexture(GL_TEXTURE_2D, d.gpu->plainMap);
+                glActiveTexture(GL_TEXTURE0);
                 if (const auto& grid = d.mesh->gridLayout())
                     glUniform4f(p.grid, grid->origin.x, grid->origin.y, grid->size.x, grid->size.y);
             }
-            glBindVertexArray(d.gpu->vao);
+            // A grid read through its colour map is drawn as its rectangle.
+            const bool rectangle = p.look.vertexColorMap && d.gpu->rectVao;
+            glBindVertexArray(rectangle ? d.gpu->rectVao : d.gpu->vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
             for (GLuint column = 0; column < 4; ++column)
                 glVertexAttribPointer(
@@ -393,6 +408,16 @@ void Renderer::drawMeshes(const Camera& cam) {
                     sizeof(glm::mat4),
                     reinterpret_cast<const void*>((instance + first) * sizeof(glm::mat4) +
                                                   column * sizeof(glm::vec4)));
+            if (rectangle) {
+                // Without a colour array the look's vColor is the constant below: the marks
+                // come from the map alone.
+                glVertexAttrib4f(1, 0.0f, 0.0f, 0.0f, 1.0f);
+                glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+                stats_.triangles += 2 * static_cast<std::size_t>(count);
+                ++stats_.drawCalls;
+                first = end;
+                continue;
+            }
             // One object: only its chunks in view, neighbours merged into one call. Several:
             // small meshes, drawn whole.
             const glm::mat4 toClip = viewProjection * d.model;

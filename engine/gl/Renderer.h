@@ -66,6 +66,10 @@ public:
     void setPixelSize(ScreenSize pixels) { pixels_ = pixels; }
     ScreenSize pixelSize() const;
 
+    // Off: frames run without being drawn (a screenshot of a late frame draws only that one).
+    // What changed meanwhile, the ground's marks included, is sent with the next drawn frame.
+    void setDrawing(bool drawing) { drawing_ = drawing; }
+
     // The framebuffer frames are drawn into (0: the window's own); the platform's
     // multisampled target, resolved after the frame.
     void setTargetFramebuffer(unsigned framebuffer) { target_ = framebuffer; }
@@ -97,6 +101,7 @@ private:
     ScreenSize pixels_{0, 0};
     unsigned target_ = 0;
     bool started_ = false;
+    bool drawing_ = true;
     bool glErrorLogged_ = false;
     std::uint64_t frame_ = 0;
     std::uint64_t looksVersion_ = ~0ull;

@@ -1,7 +1,11 @@
 #include "engine/gl/Screenshot.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include <stb_image_write.h>
@@ -30,8 +34,32 @@ std::string Screenshot::write(const std::string& path, int width, int height) {
         std::memcpy(b, row.data(), rowBytes);
     }
     for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-    if (!stbi_write_png(path.c_str(), width, height, 4, pixels.data(), static_cast<int>(rowBytes)))
-        return "screenshot: cannot write '" + path + "'";
+    return writePng(path, width, height, pixels);
+}
+
+std::string Screenshot::writePng(const std::string& path, int width, int height,
+                                 const std::vector<std::uint8_t>& rgba) {
+    // Encoded in memory, then written with every step checked: stb's own file writer reports
+    // success for a file the disk had no room for.
+    std::vector<std::uint8_t> png;
+    const auto append = [](void* to, void* data, int size) {
+        auto* bytes = static_cast<std::uint8_t*>(data);
+        static_cast<std::vector<std::uint8_t>*>(to)->insert(
+            static_cast<std::vector<std::uint8_t>*>(to)->end(), bytes, bytes + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4))
+        return "screenshot: cannot encode the picture";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return "screenshot: cannot write '" + path + "' (" + std::strerror(errno) + ")";
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    int error = written ? 0 : errno;
+    if (std::fclose(file) != 0 && written) error = errno;
+    if (!written || error != 0) {
+        // A cut picture is no picture (a device such as /dev/full stays as it is).
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
+        return "screenshot: cannot write '" + path + "' (" + std::strerror(error) + ")";
+    }
     return {};
 }
 

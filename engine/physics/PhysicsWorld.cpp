@@ -49,11 +49,15 @@ struct PairFilter : btOverlapFilterCallback {
 };
 
 // Bullet's own dispatcher skips pairs of two resting or two static objects; triggers must see
-// those too.
+// those too. A sphere trigger against a flat grid ground is the world's own test, not Bullet's.
 struct Dispatcher : btCollisionDispatcher {
     using btCollisionDispatcher::btCollisionDispatcher;
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        return wantsPair(a, b);
+        if (!wantsPair(a, b)) return false;
+        if (a->getUserIndex() != kColliderTag || b->getUserIndex() != kColliderTag) return true;
+        return !PhysicsWorld::sphereTriggerOnFlatGround(
+            *static_cast<const PhysicsWorld::ColliderEntry*>(a->getUserPointer()),
+            *static_cast<const PhysicsWorld::ColliderEntry*>(b->getUserPointer()));
     }
 };
 
@@ -121,14 +125,12 @@ void PhysicsWorld::removeCollider(Collider& c) {
     if (it == colliders_.end()) return;
     ColliderEntry& e = *it->second;
     detach(e);
-    for (auto p = pairs_.begin(); p != pairs_.end();) {
-        if (p->second.a == &c || p->second.b == &c) {
-            queuePairEvents(p->second, false, {});
-            p = pairs_.erase(p);
-        } else {
-            ++p;
-        }
-    }
+    const auto involves = [&c](const PairState& p) {
+        return p.pair.a == &c || p.pair.b == &c;
+    };
+    for (const PairState& p : pairs_)
+        if (involves(p)) queuePairEvents(p.pair, false, {});
+    std::erase_if(pairs_, involves);
     c.id_ = 0;
     recount(e);  // counted nowhere once gone
     unqueue(queuedColliders_, e);

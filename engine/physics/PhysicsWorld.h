@@ -8,11 +8,12 @@
 //   body's origin, which is what Bullet assumes).
 // - Every other collider (no body above it, a trigger, or a mesh) is a standalone collision
 //   object that follows its scene object's transform; under a body it follows the body.
-// - A mesh collider with no body above it is ground: static scenery. Rays along its z axis
-//   are answered from a grid over its triangles (TriangleGrid) without Bullet, and its Bullet
-//   object (with the tree that is most of the start-up cost of a large mesh) is built only when
-//   a body, or a collider that follows one, comes near enough to touch it, or when a ray that is
-//   not along its z axis wants it.
+// - A mesh collider with no body above it is ground: static scenery. Its triangles are found
+//   by cell, from the mesh's own grid layout when it has one (Mesh::grid, two triangles a
+//   cell) or else from a grid built over them (TriangleGrid): rays are answered from there
+//   without Bullet, and its Bullet object's shape (GroundShape) lists Bullet the triangles near
+//   a body from there too, so no tree is ever built for it in play. A sphere trigger against a
+//   flat grid is tested as against the rectangle it is, not triangle by triangle.
 // - Only what changed is synced: the scene lists the transforms that moved, and the world walks
 //   their subtrees; colliders and bodies that nothing moved cost nothing per frame.
 // - Which pairs are tested is decided here, not by Bullet's filter groups: any pair with a
@@ -33,6 +34,7 @@
 
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
+#include "engine/physics/GroundShape.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/TriangleGrid.h"
 
@@ -93,7 +95,8 @@ public:
     // for checking the fast path against and for comparing their speed.
     std::optional<RaycastHit> raycastGeneral(glm::vec3 origin, glm::vec3 direction,
                                              float maxDistance, LayerMask layers, bool hitTriggers);
-    // Whether the ground collider's Bullet tree has been built (for tests and benchmarks).
+    // Whether the ground collider's Bullet tree has been built: only the general ray builds it
+    // (for tests and benchmarks).
     bool groundTreeBuilt(const Collider& c) const;
     void sceneUnloaded();
 
@@ -132,9 +135,11 @@ public:
         std::shared_ptr<Mesh> mesh;  // keeps the vertex arrays Bullet reads alive
         std::uint64_t meshVersion = 0;
         glm::vec3 builtScale{0.0f};
+        bool unitScale = false;  // builtScale is one: rays need not divide by it
         const MeshCollider* meshCollider = nullptr;
         bool shapeDirty = true;
         bool reportedBadMesh = false;
+        bool reportedLargeMesh = false;
         std::unique_ptr<btCollisionObject> object;  // standalone only
         bool objectInWorld = false;
         PoseKey key;
@@ -147,14 +152,21 @@ public:
         // Standalone pose as Bullet sees it, kept also while the object is not built.
         btTransform pose = btTransform::getIdentity();
         btTransform toLocal = btTransform::getIdentity();
-        // Ground (a mesh collider with no body): a valid mesh, its grid, whether its Bullet
-        // object is built and in the world.
+        // Ground (a mesh collider with no body): a valid mesh, its cells (the mesh's own grid
+        // layout, else a grid built over its triangles) and the shape Bullet sees.
         bool meshValid = false;
         bool gridBuilt = false;
-        TriangleGrid grid;
-        bool awake = false;
+        GridCells cells;
+        TriangleGrid grid;  // built only when the mesh has no grid layout
+        std::unique_ptr<GroundShape> groundShape;
         bool ground() const { return meshCollider && !body; }
+        // A ground made by Mesh::grid and unchanged since: flat, its triangles a rectangle.
+        bool flatGridGround() const { return ground() && groundShape && !cells.empty(); }
     };
+    // Whether the pair is a sphere trigger and a flat grid ground, whose touch the world finds
+    // itself (the sphere against the rectangle) instead of Bullet against every triangle.
+    static bool sphereTriggerOnFlatGround(const ColliderEntry& a, const ColliderEntry& b);
+
     struct BodyEntry {
         Rigidbody* rb = nullptr;
         std::uint64_t id = 0;
@@ -198,9 +210,11 @@ private:
     void setBody(ColliderEntry& e, BodyEntry* b);
     void recount(ColliderEntry& e);
     bool needsSync(const ColliderEntry& e) const;
-    bool ensureTree(ColliderEntry& e);
-    void wake(ColliderEntry& e);
-    void wakeGroundsNearBodies();
+    // The mesh's Bullet tree (scaled as the collider is), built on first use.
+    btCollisionShape* treeShape(ColliderEntry& e);
+    // Sphere triggers that follow a body, against flat grid grounds: touches found without
+    // their triangles (Bullet is not asked about those pairs).
+    void gatherGroundSphereTouches();
     const std::vector<ColliderEntry*>& grounds();
     std::optional<RaycastHit> castRay(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                       LayerMask layers, bool hitTriggers, bool fast);
@@ -245,9 +259,26 @@ private:
     std::array<int, 32> layerUse_{};
     LayerMask occupiedLayers_ = 0;
 
-    std::map<PairKey, Pair> pairs_;  // touching after the last step
-    std::vector<Event> pending_;     // to deliver after the next step
-    std::vector<Event> delivering_;  // being delivered now
+    struct PairState {
+        PairKey key;
+        Pair pair;
+    };
+    std::vector<PairState> pairs_;      // touching after the last step, by key
+    std::vector<PairState> nextPairs_;  // the step's new list, kept for its memory
+    // One contact point (or, without a point, a touch the world found itself) of a pair.
+    struct Touch {
+        PairKey key;
+        std::size_t order;  // arrival, which keeps a pair's points in Bullet's order
+        ColliderEntry* a;   // the lower id
+        ColliderEntry* b;
+        bool deep;  // at or below zero distance: a new touch
+        bool hasPoint;
+        ContactPoint point;  // oriented for a
+    };
+    std::vector<Touch> touches_;
+    std::vector<ContactPoint> contacts_;  // a new pair's points, reused
+    std::vector<Event> pending_;          // to deliver after the next step
+    std::vector<Event> delivering_;       // being delivered now
 };
 
 }  // namespace engine

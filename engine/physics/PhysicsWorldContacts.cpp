@@ -2,8 +2,13 @@
 // the previous one, and delivered as enter and exit callbacks once the step is over.
 #include "engine/physics/PhysicsWorld.h"
 
+#include <algorithm>
+
+#include <LinearMath/btAabbUtil2.h>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/geometry/Mesh.h"
 
 namespace engine {
 
@@ -49,12 +54,9 @@ void PhysicsWorld::queuePairEvents(const Pair& p, bool enter,
 }
 
 void PhysicsWorld::gatherContacts() {
-    struct Touch {
-        Pair pair{};
-        bool deep = false;  // a point at or below zero distance: a new touch
-        std::vector<ContactPoint> contacts;
-    };
-    std::map<PairKey, Touch> now;
+    // Every point as it comes, then sorted by pair (and arrival): the buffers are kept from
+    // step to step, so a step allocates nothing for the pairs that go on touching.
+    touches_.clear();
     const int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -65,33 +67,108 @@ void PhysicsWorld::gatherContacts() {
             if (!ea || !eb || ea == eb) continue;
             const bool swap = ea->id > eb->id;
             if (swap) std::swap(ea, eb);
-            Touch& t = now[{ea->id, eb->id}];
-            if (!t.pair.a)
-                t.pair = {ea->collider, eb->collider,
-                          ea->collider->isTrigger() || eb->collider->isTrigger()};
-            if (pt.getDistance() <= 0.0f) t.deep = true;
             // Bullet's normal points from body 1 to body 0; ours from the other side to self.
             const glm::vec3 n = toGlm(pt.m_normalWorldOnB);
-            t.contacts.push_back(
-                {(toGlm(pt.getPositionWorldOnA()) + toGlm(pt.getPositionWorldOnB())) * 0.5f,
-                 swap ? -n : n});
+            touches_.push_back(
+                {{ea->id, eb->id},
+                 touches_.size(),
+                 ea,
+                 eb,
+                 pt.getDistance() <= 0.0f,
+                 true,
+                 {(toGlm(pt.getPositionWorldOnA()) + toGlm(pt.getPositionWorldOnB())) * 0.5f,
+                  swap ? -n : n}});
         }
     }
+    gatherGroundSphereTouches();
+    std::sort(touches_.begin(), touches_.end(), [](const Touch& x, const Touch& y) {
+        return x.key != y.key ? x.key < y.key : x.order < y.order;
+    });
+    const auto touching = [](const std::vector<PairState>& list, const PairKey& key) {
+        auto it = std::lower_bound(list.begin(), list.end(), key,
+                                   [](const PairState& p, const PairKey& k) { return p.key < k; });
+        return it != list.end() && it->key == key ? &*it : nullptr;
+    };
+    const auto pairOf = [](const Touch& t) {
+        return Pair{t.a->collider, t.b->collider,
+                    t.a->collider->isTrigger() || t.b->collider->isTrigger()};
+    };
     // A pair starts touching at zero distance and stays touching while Bullet keeps any point
     // for it (up to its breaking threshold), so resting contacts do not flicker.
-    std::map<PairKey, Pair> next;
-    for (auto& [key, t] : now) {
-        auto was = pairs_.find(key);
-        if (was != pairs_.end())
-            next.emplace(key, was->second);
-        else if (t.deep)
-            next.emplace(key, t.pair);
+    nextPairs_.clear();
+    for (std::size_t i = 0; i < touches_.size();) {
+        std::size_t end = i;
+        bool deep = false;
+        for (; end < touches_.size() && touches_[end].key == touches_[i].key; ++end)
+            deep = deep || touches_[end].deep;
+        if (const PairState* was = touching(pairs_, touches_[i].key))
+            nextPairs_.push_back(*was);
+        else if (deep)
+            nextPairs_.push_back({touches_[i].key, pairOf(touches_[i])});
+        i = end;
     }
-    for (auto& [key, p] : pairs_)
-        if (!next.count(key)) queuePairEvents(p, false, {});
-    for (auto& [key, t] : now)
-        if (t.deep && !pairs_.count(key)) queuePairEvents(t.pair, true, t.contacts);
-    pairs_ = std::move(next);
+    for (const PairState& p : pairs_)
+        if (!touching(nextPairs_, p.key)) queuePairEvents(p.pair, false, {});
+    for (std::size_t i = 0; i < touches_.size();) {
+        const PairKey key = touches_[i].key;
+        const bool fresh = !touching(pairs_, key);
+        bool deep = false;
+        contacts_.clear();
+        for (; i < touches_.size() && touches_[i].key == key; ++i) {
+            deep = deep || touches_[i].deep;
+            if (fresh && touches_[i].hasPoint) contacts_.push_back(touches_[i].point);
+        }
+        if (fresh && deep) queuePairEvents(pairOf(touches_[i - 1]), true, contacts_);
+    }
+    pairs_.swap(nextPairs_);
+}
+
+bool PhysicsWorld::sphereTriggerOnFlatGround(const ColliderEntry& a, const ColliderEntry& b) {
+    const auto sphereTrigger = [](const ColliderEntry& e) {
+        return e.collider->isTrigger() && !e.inCompound && e.shape &&
+               e.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+    };
+    return (a.flatGridGround() && sphereTrigger(b)) || (b.flatGridGround() && sphereTrigger(a));
+}
+
+void PhysicsWorld::gatherGroundSphereTouches() {
+    if (bodies_.empty()) return;
+    for (ColliderEntry* g : grounds()) {
+        if (!g->flatGridGround() || !g->object || !g->objectInWorld) continue;
+        const btBroadphaseProxy* groundProxy = g->object->getBroadphaseHandle();
+        const auto& layout = *g->mesh->gridLayout();
+        // The rectangle in the ground's frame, scaled as the collider is.
+        const glm::vec3 s = g->builtScale;
+        const glm::vec3 c0 = glm::vec3(layout.origin, g->mesh->boundsMin().z) * s;
+        const glm::vec3 c1 = glm::vec3(layout.origin + layout.size, g->mesh->boundsMin().z) * s;
+        const glm::vec3 lo = glm::min(c0, c1), hi = glm::max(c0, c1);
+        for (auto& [id, b] : bodies_) {
+            for (ColliderEntry* m : b->members) {
+                if (!m->object || !m->objectInWorld || !sphereTriggerOnFlatGround(*m, *g)) continue;
+                // Bullet would only have looked at a pair the broadphase keeps.
+                const btBroadphaseProxy* proxy = m->object->getBroadphaseHandle();
+                if (!proxy || !groundProxy ||
+                    !TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax,
+                                          groundProxy->m_aabbMin, groundProxy->m_aabbMax))
+                    continue;
+                const glm::vec3 centre =
+                    toGlm(g->toLocal * m->object->getWorldTransform().getOrigin());
+                const float distance = glm::length(centre - glm::clamp(centre, lo, hi));
+                const float radius = static_cast<const btSphereShape*>(m->shape)->getRadius();
+                // As the sphere's points against the triangles would be kept: up to the
+                // breaking threshold of the manifold Bullet would have made for the pair.
+                const float threshold =
+                    std::min(m->shape->getContactBreakingThreshold(gContactBreakingThreshold),
+                             g->shape->getContactBreakingThreshold(gContactBreakingThreshold));
+                if (distance - radius > threshold) continue;
+                ColliderEntry* ea = m;
+                ColliderEntry* eb = g;
+                if (ea->id > eb->id) std::swap(ea, eb);
+                touches_.push_back(
+                    {{ea->id, eb->id}, touches_.size(), ea, eb, distance <= radius, false, {}});
+            }
+        }
+    }
 }
 
 void PhysicsWorld::deliverTo(GameObject& target, std::size_t index) {

@@ -14,6 +14,11 @@ namespace {
 
 constexpr float kMaxRayLength = 1.0e6f;
 
+// How far into a neighbouring grid cell (in cells) a ray along z may be and still have its
+// triangles tested: well past the triangle test's tolerance (1e-4 of a triangle's height) and
+// the rounding of the cell arithmetic.
+constexpr float kCellSlack = 0.01f;
+
 // One triangle against the segment from -> to, in the mesh's own space: the test Bullet's mesh
 // ray runs on every triangle it visits, in the same floating-point steps, so the two paths
 // agree on the fraction and the normal. A hit closer than hitFraction updates it.
@@ -87,17 +92,12 @@ std::optional<RaycastHit> PhysicsWorld::castRay(glm::vec3 origin, glm::vec3 dire
         const PhysicsWorld* world;
         LayerMask layers;
         bool hitTriggers;
-        bool skipGround;
         ColliderEntry* hit = nullptr;
         int triangle = -1;
 
         Callback(const PhysicsWorld* w, const btVector3& from, const btVector3& to, LayerMask l,
-                 bool t, bool g)
-            : ClosestRayResultCallback(from, to),
-              world(w),
-              layers(l),
-              hitTriggers(t),
-              skipGround(g) {}
+                 bool t)
+            : ClosestRayResultCallback(from, to), world(w), layers(l), hitTriggers(t) {}
 
         bool accepts(const Collider& c) const {
             const int layer = c.gameObject().layer();
@@ -108,7 +108,7 @@ std::optional<RaycastHit> PhysicsWorld::castRay(glm::vec3 origin, glm::vec3 dire
             const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             if (o->getUserIndex() == kColliderTag) {
                 const auto* e = static_cast<const ColliderEntry*>(o->getUserPointer());
-                return !(skipGround && e->ground()) && accepts(*e->collider);
+                return !e->ground() && accepts(*e->collider);  // asked apart, before
             }
             return o->getUserIndex() == kBodyTag;  // its parts are filtered one by one
         }
@@ -118,66 +118,86 @@ std::optional<RaycastHit> PhysicsWorld::castRay(glm::vec3 origin, glm::vec3 dire
             ColliderEntry* e = world->colliderAt(o, part);
             if (!e || !accepts(*e->collider)) return m_closestHitFraction;
             hit = e;
-            triangle = o->getUserIndex() == kColliderTag && e->bvh ? part : -1;
+            triangle = o->getUserIndex() == kColliderTag && e->meshCollider ? part : -1;
             return ClosestRayResultCallback::addSingleResult(r, inWorld);
         }
     };
 
     const glm::vec3 dir = direction / length;
     const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
-    Callback cb(this, from, to, layers, hitTriggers, fast);
-    if (fast) {
-        // Ground first, in the order added; the broadphase then only reports closer hits.
-        for (ColliderEntry* g : grounds()) {
-            if (!g->meshValid || !cb.accepts(*g->collider)) continue;
-            btVector3 fromLocal = g->toLocal * from, toLocal = g->toLocal * to;
-            if (!sameScale(g->builtScale, glm::vec3(1.0f))) {
-                fromLocal = fromLocal / toBt(g->builtScale);
-                toLocal = toLocal / toBt(g->builtScale);
-            }
-            if (fromLocal.x() != toLocal.x() || fromLocal.y() != toLocal.y()) {
-                // Not along the mesh's z axis: Bullet's tree answers.
-                wake(*g);
-                if (!g->object) continue;
-                btTransform fromT = btTransform::getIdentity(), toT = btTransform::getIdentity();
-                fromT.setOrigin(from);
-                toT.setOrigin(to);
-                btCollisionWorld::rayTestSingle(fromT, toT, g->object.get(), g->shape,
-                                                g->object->getWorldTransform(), cb);
-                continue;
-            }
-            if (!g->gridBuilt) {
-                g->grid.build(g->mesh->vertices(), g->mesh->triangles());
-                g->gridBuilt = true;
-            }
-            const float x = fromLocal.x(), y = fromLocal.y();
-            const std::vector<glm::vec3>& vertices = g->mesh->vertices();
-            const std::int32_t* indices = g->mesh->triangles().data();
-            btScalar fraction = cb.m_closestHitFraction;
-            btVector3 normal(0, 0, 0);
-            int triangle = -1;
-            g->grid.forEachCandidate(x, y, [&](std::uint32_t t) {
-                const glm::vec3& a = vertices[static_cast<std::size_t>(indices[3 * t])];
-                const glm::vec3& b = vertices[static_cast<std::size_t>(indices[3 * t + 1])];
-                const glm::vec3& c = vertices[static_cast<std::size_t>(indices[3 * t + 2])];
-                if (rayTriangle(fromLocal, toLocal, btVertex(a), btVertex(b), btVertex(c), fraction,
-                                normal))
-                    triangle = static_cast<int>(t);
-            });
-            if (triangle < 0) continue;
-            // Recorded as Bullet's closest-hit callback records a mesh hit.
-            cb.m_closestHitFraction = fraction;
-            cb.m_hitNormalWorld = g->pose.getBasis() * normal;
-            cb.m_hitPointWorld.setInterpolate3(cb.m_rayFromWorld, cb.m_rayToWorld, fraction);
-            cb.hit = g;
-            cb.triangle = triangle;
+    Callback cb(this, from, to, layers, hitTriggers);
+    // Ground first, in the order added; the broadphase then only reports closer hits.
+    for (ColliderEntry* g : grounds()) {
+        if (!g->meshValid || !g->groundShape || !cb.accepts(*g->collider)) continue;
+        if (!fast) {
+            // Bullet's own tree, for checking the fast path against.
+            btCollisionShape* tree = treeShape(*g);
+            if (!tree || !g->object) continue;
+            btTransform fromT = btTransform::getIdentity(), toT = btTransform::getIdentity();
+            fromT.setOrigin(from);
+            toT.setOrigin(to);
+            btCollisionWorld::rayTestSingle(fromT, toT, g->object.get(), tree,
+                                            g->object->getWorldTransform(), cb);
+            continue;
         }
-        if ((layers & occupiedLayers_) != 0) world_->rayTest(from, to, cb);
-    } else {
-        for (ColliderEntry* g : grounds())
-            if (g->meshValid) wake(*g);
-        world_->rayTest(from, to, cb);
+        btVector3 fromLocal = g->toLocal * from, toLocal = g->toLocal * to;
+        if (!g->unitScale) {
+            fromLocal = fromLocal / toBt(g->builtScale);
+            toLocal = toLocal / toBt(g->builtScale);
+        }
+        const std::vector<glm::vec3>& vertices = g->mesh->vertices();
+        btScalar fraction = cb.m_closestHitFraction;
+        btVector3 normal(0, 0, 0);
+        int triangle = -1;
+        const auto test = [&](std::uint32_t t, std::size_t a, std::size_t b, std::size_t c) {
+            if (rayTriangle(fromLocal, toLocal, btVertex(vertices[a]), btVertex(vertices[b]),
+                            btVertex(vertices[c]), fraction, normal))
+                triangle = static_cast<int>(t);
+        };
+        const std::int32_t* indices = g->mesh->triangles().data();
+        const auto testListed = [&](std::uint32_t t) {
+            test(t, static_cast<std::size_t>(indices[3 * t]),
+                 static_cast<std::size_t>(indices[3 * t + 1]),
+                 static_cast<std::size_t>(indices[3 * t + 2]));
+        };
+        const float x = fromLocal.x(), y = fromLocal.y();
+        if (x != toLocal.x() || y != toLocal.y()) {
+            // Not along the mesh's z axis: every triangle within the ray's bounds, in order.
+            const glm::vec3 a = toGlm(fromLocal), b = toGlm(toLocal);
+            // Widened past the triangle test's tolerance, as a tree's rounded-out bounds are.
+            const glm::vec3 extent = g->mesh->boundsMax() - g->mesh->boundsMin();
+            const float pad = 1e-4f * std::max({extent.x, extent.y, extent.z}) + 1e-6f;
+            for (std::uint32_t t :
+                 g->groundShape->trianglesIn(glm::min(a, b) - pad, glm::max(a, b) + pad))
+                testListed(t);
+        } else if (!g->cells.empty()) {
+            // The mesh's own grid: the cell under the ray, and its neighbours when the ray is
+            // within the triangle test's tolerance of their edge.
+            int c0, c1, r0, r1;
+            if (g->cells.range({x, y}, {x, y}, kCellSlack, c0, c1, r0, r1)) {
+                const auto stride = static_cast<std::size_t>(g->cells.columns) + 1;
+                for (int r = r0; r <= r1; ++r)
+                    for (int c = c0; c <= c1; ++c) {
+                        const std::size_t i =
+                            static_cast<std::size_t>(r) * stride + static_cast<std::size_t>(c);
+                        const auto first =
+                            2u * static_cast<std::uint32_t>(r * g->cells.columns + c);
+                        test(first, i, i + stride, i + 1);
+                        test(first + 1, i + 1, i + stride, i + stride + 1);
+                    }
+            }
+        } else {
+            g->grid.forEachCandidate(x, y, testListed);
+        }
+        if (triangle < 0) continue;
+        // Recorded as Bullet's closest-hit callback records a mesh hit.
+        cb.m_closestHitFraction = fraction;
+        cb.m_hitNormalWorld = g->pose.getBasis() * normal;
+        cb.m_hitPointWorld.setInterpolate3(cb.m_rayFromWorld, cb.m_rayToWorld, fraction);
+        cb.hit = g;
+        cb.triangle = triangle;
     }
+    if (!fast || (layers & occupiedLayers_) != 0) world_->rayTest(from, to, cb);
     if (!cb.hit) return std::nullopt;
     RaycastHit h;
     h.collider = cb.hit->collider;

@@ -44,18 +44,6 @@ float safeSize(float v) {
     return std::max(std::abs(v), 1e-4f);
 }
 
-// How near (beyond their bounds) a body and the ground must come before the ground's tree is
-// built: well past the distance at which Bullet starts keeping contact points.
-constexpr float kWakeMargin = 0.1f;
-
-bool overlaps(const btVector3& aMin, const btVector3& aMax, const btVector3& bMin,
-              const btVector3& bMax) {
-    const btVector3 m(kWakeMargin, kWakeMargin, kWakeMargin);
-    return aMin.x() <= bMax.x() + m.x() && bMin.x() <= aMax.x() + m.x() &&
-           aMin.y() <= bMax.y() + m.y() && bMin.y() <= aMax.y() + m.y() &&
-           aMin.z() <= bMax.z() + m.z() && bMin.z() <= aMax.z() + m.z();
-}
-
 }  // namespace
 
 // ---- pose keys --------------------------------------------------------------------------------
@@ -119,7 +107,6 @@ void PhysicsWorld::setBody(ColliderEntry& e, BodyEntry* b) {
         // Ground and body-borne meshes differ in how their Bullet object is kept.
         groundsDirty_ = true;
         e.shapeDirty = true;
-        e.awake = false;
     }
 }
 
@@ -183,61 +170,28 @@ const std::vector<PhysicsWorld::ColliderEntry*>& PhysicsWorld::grounds() {
     return grounds_;
 }
 
-bool PhysicsWorld::ensureTree(ColliderEntry& e) {
-    if (!e.meshValid || !e.meshData) return false;
+btCollisionShape* PhysicsWorld::treeShape(ColliderEntry& e) {
+    if (!e.meshValid || !e.meshData) return nullptr;
+    // Bullet's tree keeps a triangle's index in 21 bits: a larger mesh would be read wrongly
+    // (and crash inside its walk). Ground needs no tree; a mesh that moves with a body does.
+    constexpr std::size_t kMaxTreeTriangles = (std::size_t{1} << 21) - 1;
+    if (e.mesh->triangleCount() > kMaxTreeTriangles) {
+        if (!e.reportedLargeMesh) {
+            e.reportedLargeMesh = true;
+            e.collider->engine().log().error(
+                "MeshCollider on '" + e.collider->gameObject().name() + "': mesh '" +
+                e.mesh->name() + "' has " + std::to_string(e.mesh->triangleCount()) +
+                " triangles, more than the " + std::to_string(kMaxTreeTriangles) +
+                " a physics tree can hold; it takes part only as ground (with no body above it)");
+        }
+        return nullptr;
+    }
     if (!e.bvh) e.bvh = std::make_unique<btBvhTriangleMeshShape>(e.meshData.get(), true, true);
-    if (sameScale(e.builtScale, glm::vec3(1.0f))) {
-        e.shape = e.bvh.get();
-    } else {
-        if (!e.scaledBvh)
-            e.scaledBvh =
-                std::make_unique<btScaledBvhTriangleMeshShape>(e.bvh.get(), toBt(e.builtScale));
-        e.shape = e.scaledBvh.get();
-    }
-    return true;
-}
-
-void PhysicsWorld::wake(ColliderEntry& e) {
-    if (e.awake || !e.ground()) return;
-    e.awake = true;
-    if (!ensureTree(e)) return;
-    removeObject(e);
-    placeObject(e);
-}
-
-void PhysicsWorld::wakeGroundsNearBodies() {
-    if (bodies_.empty()) return;
-    for (ColliderEntry* g : grounds()) {
-        if (g->awake || !g->meshValid) continue;
-        // The ground's world bounds, from its mesh's bounds.
-        const glm::vec3 lo = g->mesh->boundsMin() * g->builtScale;
-        const glm::vec3 hi = g->mesh->boundsMax() * g->builtScale;
-        btVector3 gMin(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), gMax = -gMin;
-        for (int corner = 0; corner < 8; ++corner) {
-            const btVector3 p =
-                g->pose * btVector3(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y,
-                                    corner & 4 ? hi.z : lo.z);
-            gMin.setMin(p);
-            gMax.setMax(p);
-        }
-        auto near = [&](const btCollisionShape* shape, const btTransform& t) {
-            btVector3 mn, mx;
-            shape->getAabb(t, mn, mx);
-            return overlaps(gMin, gMax, mn, mx);
-        };
-        bool touched = false;
-        for (auto& [id, b] : bodies_) {
-            if (b->inWorld && b->compound->getNumChildShapes() > 0 &&
-                near(b->compound.get(), b->body->getWorldTransform()))
-                touched = true;
-            for (const ColliderEntry* m : b->members)
-                if (m->object && m->objectInWorld && m->shape &&
-                    near(m->shape, m->object->getWorldTransform()))
-                    touched = true;
-            if (touched) break;
-        }
-        if (touched) wake(*g);
-    }
+    if (sameScale(e.builtScale, glm::vec3(1.0f))) return e.bvh.get();
+    if (!e.scaledBvh)
+        e.scaledBvh =
+            std::make_unique<btScaledBvhTriangleMeshShape>(e.bvh.get(), toBt(e.builtScale));
+    return e.scaledBvh.get();
 }
 
 bool PhysicsWorld::buildShape(ColliderEntry& e, glm::vec3 scale) {
@@ -245,6 +199,7 @@ bool PhysicsWorld::buildShape(ColliderEntry& e, glm::vec3 scale) {
     e.primitive.reset();
     e.scaledBvh.reset();
     e.builtScale = scale;
+    e.unitScale = sameScale(scale, glm::vec3(1.0f));
     e.shapeDirty = false;
     const glm::vec3 s = glm::abs(scale);
     const Collider& c = *e.collider;
@@ -276,6 +231,8 @@ bool PhysicsWorld::buildShape(ColliderEntry& e, glm::vec3 scale) {
             e.meshData.reset();
             e.meshValid = false;
             e.gridBuilt = false;
+            e.groundShape.reset();
+            e.cells = GridCells();
             e.grid = TriangleGrid();
             e.mesh = mc->mesh_;
             e.meshVersion = e.mesh ? e.mesh->geometryVersion() : 0;
@@ -310,14 +267,20 @@ bool PhysicsWorld::buildShape(ColliderEntry& e, glm::vec3 scale) {
             e.meshValid = true;
         }
         if (!e.meshValid) return false;
-        if (e.ground() && !e.gridBuilt) {
-            // Built with the collider (start-up), not by the first ray in the middle of play.
-            e.grid.build(e.mesh->vertices(), e.mesh->triangles());
+        if (!e.ground()) {
+            e.shape = treeShape(e);
+            return e.shape != nullptr;
+        }
+        if (!e.gridBuilt) {
+            // Built with the collider (start-up), not by the first ray or body in play.
+            e.cells = GridCells::of(*e.mesh);
+            if (e.cells.empty()) e.grid.build(e.mesh->vertices(), e.mesh->triangles());
             e.gridBuilt = true;
         }
-        // Ground keeps no Bullet shape until something needs its tree.
-        if (e.ground() && !e.awake) return true;
-        return ensureTree(e);
+        if (!e.groundShape) e.groundShape = std::make_unique<GroundShape>(*e.mesh, e.grid);
+        e.groundShape->setLocalScaling(toBt(scale));
+        e.shape = e.groundShape.get();
+        return true;
     }
     e.shape = e.primitive.get();
     return e.shape != nullptr;
@@ -528,7 +491,6 @@ void PhysicsWorld::sync() {
         b->queued = false;
     }
     queuedBodies_.clear();
-    wakeGroundsNearBodies();
     changedSinceSync_ = false;
 }
 

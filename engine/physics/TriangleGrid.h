@@ -41,6 +41,28 @@ public:
         }
     }
 
+    // Calls f(triangleIndex) for the triangles listed in every cell the box (in the mesh's xy
+    // plane) touches: a triangle in several such cells is named once for each.
+    template <class F>
+    void forEachInBox(glm::vec2 lo, glm::vec2 hi, F&& f) const {
+        if (empty() || hi.x < min_.x || lo.x > max_.x || hi.y < min_.y || lo.y > max_.y) return;
+        auto column = [&](float x) {
+            return std::clamp(static_cast<int>((x - min_.x) * inverseCell_.x), 0, columns_ - 1);
+        };
+        auto row = [&](float y) {
+            return std::clamp(static_cast<int>((y - min_.y) * inverseCell_.y), 0, rows_ - 1);
+        };
+        const int c0 = column(std::max(lo.x, min_.x)), c1 = column(std::min(hi.x, max_.x));
+        const int r0 = row(std::max(lo.y, min_.y)), r1 = row(std::min(hi.y, max_.y));
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) {
+                const auto cell = static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_) +
+                                  static_cast<std::size_t>(c);
+                for (std::uint32_t i = starts_[cell], end = starts_[cell + 1]; i < end; ++i)
+                    f(items_[i].triangle);
+            }
+    }
+
     // How far outside its own bounds a triangle is still listed, for a triangle of that extent
     // at coordinates of that size.
     static float padding(float extent, float coordinate);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include <SDL.h>
+#include <fmt/format.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -94,17 +96,23 @@ ScreenSize drawableSize(SDL_Window*) {
 }
 
 // The renderer's own name: WebGL reports only "WebKit WebGL", the extension tells the truth.
+// (JavaScript: clang-format would break its operators.)
+// clang-format off
+EM_JS(char*, webglRendererName, (), {
+    var gl = GL.currentContext ? GL.currentContext.GLctx : null;
+    var text = "";
+    if (gl) {
+        var info = gl.getExtension("WEBGL_debug_renderer_info");
+        text = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : gl.getParameter(gl.RENDERER);
+    }
+    return allocateUTF8(String(text));
+});
+
+EM_JS(int, browserHasWebGL2, (), { return typeof WebGL2RenderingContext != "undefined"; });
+// clang-format on
+
 std::string rendererName() {
-    char* name = static_cast<char*>(EM_ASM_PTR({
-        var gl = GL.currentContext ? GL.currentContext.GLctx : null;
-        var text = '';
-        if (gl) {
-            var info = gl.getExtension('WEBGL_debug_renderer_info');
-            text =
-                info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : gl.getParameter(gl.RENDERER);
-        }
-        return stringToNewUTF8(String(text));
-    }));
+    char* name = webglRendererName();
     std::string out = name ? name : "";
     std::free(name);
     return out;
@@ -168,10 +176,26 @@ void setIcon(SDL_Window* window, const Pixels& icon, Log& log) {
     SDL_FreeSurface(surface);
 }
 
-void toggleFullscreen(SDL_Window* window, Log& log) {
+// The window's place and size before full screen. Without a window manager nothing restores
+// them when full screen ends: the window kept the display's size and showed a zoomed crop.
+struct WindowedPlace {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+void toggleFullscreen(SDL_Window* window, WindowedPlace& windowed, Log& log) {
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    if (!full) {
+        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+        SDL_GetWindowSize(window, &windowed.width, &windowed.height);
+    }
+    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         log.warning(std::string("window: cannot change full screen: ") + SDL_GetError());
+        return;
+    }
+    if (full && windowed.width > 0 && windowed.height > 0) {
+        SDL_SetWindowSize(window, windowed.width, windowed.height);
+        SDL_SetWindowPosition(window, windowed.x, windowed.y);
+    }
 }
 
 bool isQuit(const SDL_Event& e) {
@@ -264,10 +288,12 @@ private:
 
 struct Window::Platform {
     SDL_Window* window = nullptr;
+    WindowedPlace windowed;
     SDL_GLContext context = nullptr;
     Renderer* renderer = nullptr;
     std::unique_ptr<PointerFeed> pointer;
     bool vsync = false;
+    bool firstFrameShown = false;
     double startTime = 0.0;
     Uint64 frequency = 1;
     Uint64 last = 0;
@@ -324,12 +350,12 @@ struct Window::Platform {
     }
 };
 
-std::optional<std::string> Window::displayProblem() {
+std::optional<std::string> Window::displayProblem(bool probeContext) {
 #ifdef __EMSCRIPTEN__
+    (void)probeContext;
     // The page has checked for WebGL 2 before starting the game; no probe context here (a
     // context made on the canvas fixes its settings for good).
-    const int webgl2 = EM_ASM_INT({ return typeof WebGL2RenderingContext != = 'undefined'; });
-    if (!webgl2) return std::string("this browser has no WebGL 2");
+    if (!browserHasWebGL2()) return std::string("this browser has no WebGL 2");
     return std::nullopt;
 #else
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -340,6 +366,10 @@ std::optional<std::string> Window::displayProblem() {
     if (invisibleFallback()) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return std::string(kNoDisplay);
+    }
+    if (!probeContext) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return std::nullopt;
     }
     Opened probe = openContext("", 16, 16, SDL_WINDOW_HIDDEN, false, 0);
     std::optional<std::string> problem;
@@ -394,8 +424,10 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& option
     flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // One context, without multisampling: whether to smooth edges with samples is decided
+    // once the renderer's name is known (below), and a software renderer gets none.
     Opened opened = openContext(options.title.c_str(), options.width, options.height, flags,
-                                options.preferGLES, options.multisample);
+                                options.preferGLES, 0);
 #endif
     p.window = opened.window;
     p.context = opened.context;
@@ -403,28 +435,14 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& option
     SDL_GL_MakeCurrent(p.window, p.context);
     const std::string renderer = rendererName();
     const bool software = softwareRenderer(renderer);
-#ifdef __EMSCRIPTEN__
     if (options.multisample > 0 && (!software || options.multisampleOnSoftware)) {
         GLint most = 0;
         glGetIntegerv(GL_MAX_SAMPLES, &most);
         p.samples = std::min(options.multisample, static_cast<int>(most));
     } else if (options.multisample > 0) {
-        log.info("window: a software renderer: drawing without multisampling");
-    }
-#else
-    if (options.multisample > 0 && !options.multisampleOnSoftware && software) {
         // A CPU renderer pays for every sample; edges of the scene are smoothed in its looks.
-        SDL_GL_DeleteContext(p.context);
-        SDL_DestroyWindow(p.window);
-        opened = openContext(options.title.c_str(), options.width, options.height, flags,
-                             options.preferGLES, 0);
-        p.window = opened.window;
-        p.context = opened.context;
-        if (!p.context) return fail(opened.error);
-        SDL_GL_MakeCurrent(p.window, p.context);
         log.info("window: a software renderer: drawing without multisampling");
     }
-#endif
     setIcon(p.window, options.icon, log);
     p.vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
@@ -449,6 +467,17 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& option
     return self;
 }
 
+void Window::toggleFullscreen() {
+    ::engine::toggleFullscreen(platform_->window, platform_->windowed, engine_->log());
+    engine_->setScreen(drawableSize(platform_->window));
+}
+
+ScreenSize Window::windowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(platform_->window, &w, &h);
+    return {w, h};
+}
+
 bool Window::step() {
     if (!running_) return false;
     Platform& p = *platform_;
@@ -457,7 +486,7 @@ bool Window::step() {
     while (SDL_PollEvent(&e)) {
         if (isQuit(e)) running_ = false;
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
-            toggleFullscreen(p.window, log);
+            toggleFullscreen();
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             engine_->setScreen(drawableSize(p.window));
         p.pointer->handle(e, p.window);
@@ -502,7 +531,14 @@ bool Window::step() {
         return false;
     }
     SDL_GL_SwapWindow(p.window);
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+    if (!p.firstFrameShown) {
+        // The page's clock starts when the page does: start to first frame, for the figures.
+        p.firstFrameShown = true;
+        log.info(fmt::format("window: first frame shown {:.0f} ms after the page opened",
+                             emscripten_get_now()));
+    }
+#else
     // Without vsync (offscreen, some drivers) hold about 60 frames a second. The browser
     // paces frames itself (a delay there would be a busy wait).
     if (!p.vsync && options_.holdFrameRate && options_.screenshotPath.empty()) {

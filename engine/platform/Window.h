@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/render/Pixels.h"
 
 namespace engine {
@@ -68,8 +69,10 @@ public:
     // nullopt if a window with an OpenGL context can be opened, else a one-line reason. With
     // no display SDL would fall back to its invisible offscreen driver: that counts as a
     // problem unless SDL_VIDEODRIVER=offscreen asks for it (screenshots on a server). The
-    // browser answers from the page, without a probe context of its own.
-    static std::optional<std::string> displayProblem();
+    // browser answers from the page, without a probe context of its own. Without probeContext
+    // only the display is checked and no context is made (the game's start-up: a context that
+    // cannot be made is then reported by open(), and the start does not pay for two).
+    static std::optional<std::string> displayProblem(bool probeContext = true);
 
     // Opens the window and its context and starts the renderer; null if either could not be
     // made (the reason in `error` and in the engine's log).
@@ -84,6 +87,11 @@ public:
     bool step();
     // 0 after a normal end; 1 when the screenshot could not be written.
     int result() const { return result_; }
+
+    // Full screen on or off (F11). Leaving it puts the window back at its place and size.
+    void toggleFullscreen();
+    // The window's size in window points.
+    ScreenSize windowSize() const;
 
     // open() and step() until the end; returns the result, or 1 when no window could be made.
     // Desktop only (a browser page cannot block): the browser goes through engine::runFrames.

@@ -23,7 +23,9 @@
 //   sampler2D <uniform>             each of the look's baked textures
 //   sampler2D uVertexColorMap       with vertexColorMap, on grid meshes: the vertex colours as
 //   vec4 uGrid                      a texture, one texel a vertex, filtered between vertices;
-//                                   uGrid is (origin.xy, size.xy) of the grid in mesh space
+//                                   uGrid is (origin.xy, size.xy) of the grid in mesh space.
+//                                   Such a grid is drawn as its rectangle (two triangles), so
+//                                   vColor is (0, 0, 0, 1) there: the colours are in the map
 // The standard vertex stage (used when `vertex` is empty) hands the fragment stage
 //   in vec3 vWorld; in vec3 vLocal; in vec4 vColor;
 // A look's own vertex stage reads the attributes aPosition (location 0, vec3), aColor

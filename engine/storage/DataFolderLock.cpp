@@ -11,6 +11,9 @@
 #include <unistd.h>
 #define DRILL_HAS_FLOCK 1
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace engine {
 
@@ -32,6 +35,17 @@ private:
 // Where the platform has no file lock, every claim succeeds.
 class NoLock : public DataFolderLock {};
 
+#endif
+
+#ifdef __EMSCRIPTEN__
+// The browser's tabs share one origin's storage: the page claims it for one tab (a Web Lock,
+// web/drill.html) before the game starts; a page without that claim (Node) has no tabs.
+// (JavaScript: clang-format would break its operators.)
+// clang-format off
+EM_JS(int, otherTabHoldsTheGame, (), {
+    return typeof Module != "undefined" && Module["drillTabLock"] && Module["drillTabLock"]() == "refused";
+});
+// clang-format on
 #endif
 
 std::unique_ptr<DataFolderLock> claimWithFileLock(const std::filesystem::path& folder) {
@@ -62,6 +76,11 @@ std::unique_ptr<DataFolderLock> claimWithFileLock(const std::filesystem::path& f
     }
     return std::make_unique<FlockLock>(fd);
 #else
+#ifdef __EMSCRIPTEN__
+    if (otherTabHoldsTheGame())
+        throw DataFolderInUse(folder.string() +
+                              ": the game is already open in another tab of this browser");
+#endif
     return std::make_unique<NoLock>();
 #endif
 }

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/storage/WriteBack.h"
+
 namespace engine {
 
 namespace {
@@ -240,6 +242,7 @@ void PreferenceStore::setString(std::string_view key, std::string_view value) {
     bindText(s, 2, value);
     if (sqlite3_step(s) != SQLITE_DONE) fail("cannot write", key);
     if (auto kept = pending_.find(key); kept != pending_.end()) pending_.erase(kept);
+    writeBack();
 }
 
 bool PreferenceStore::save(std::string_view key, std::string_view value, std::string* why) {
@@ -286,6 +289,7 @@ void PreferenceStore::remove(std::string_view key) {
     bindText(s, 1, key);
     if (sqlite3_step(s) != SQLITE_DONE) fail("cannot remove", key);
     if (auto kept = pending_.find(key); kept != pending_.end()) pending_.erase(kept);
+    writeBack();
 }
 
 std::vector<std::string> PreferenceStore::keys() {

@@ -18,6 +18,7 @@ constexpr float kEndTolerance = 1e-5f;
 std::uint64_t TweenCore::add(std::unique_ptr<TweenData> tween) {
     tween->id = ++lastId_;
     live_[tween->id] = tween.get();
+    if (tween->target.object) byObject_[tween->target.object].push_back(tween.get());
     const std::uint64_t id = tween->id;
     (updating_ ? added_ : tweens_).push_back(std::move(tween));
     return id;
@@ -31,6 +32,15 @@ TweenData* TweenCore::find(std::uint64_t id) const {
 void TweenCore::markDead(TweenData& tween) {
     tween.dead = true;
     live_.erase(tween.id);
+    if (!tween.target.object) return;
+    auto it = byObject_.find(tween.target.object);
+    if (it == byObject_.end()) return;
+    std::vector<TweenData*>& list = it->second;
+    if (auto at = std::find(list.begin(), list.end(), &tween); at != list.end()) {
+        *at = list.back();
+        list.pop_back();
+    }
+    if (list.empty()) byObject_.erase(it);
 }
 
 void TweenCore::finish(TweenData& tween) {
@@ -84,13 +94,19 @@ void TweenCore::killAll() {
     for (const auto* list : {&tweens_, &added_})
         for (const auto& t : *list) t->dead = true;
     live_.clear();
+    byObject_.clear();
     sweep();
 }
 
 void TweenCore::dropObject(const GameObject& object) {
-    for (const auto* list : {&tweens_, &added_})
-        for (const auto& t : *list)
-            if (!t->dead && t->target.object == &object) markDead(*t);
+    auto it = byObject_.find(&object);
+    if (it == byObject_.end()) return;
+    const std::vector<TweenData*> tweens = std::move(it->second);
+    byObject_.erase(it);
+    for (TweenData* t : tweens) {
+        t->dead = true;
+        live_.erase(t->id);
+    }
 }
 
 void TweenCore::sweep() {

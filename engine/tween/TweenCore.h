@@ -63,6 +63,9 @@ private:
     std::vector<std::unique_ptr<TweenData>> tweens_;
     std::vector<std::unique_ptr<TweenData>> added_;
     std::unordered_map<std::uint64_t, TweenData*> live_;
+    // The live tweens of each object they are dropped with, so destroying an object costs its
+    // own tweens, not a walk over all of them.
+    std::unordered_map<const GameObject*, std::vector<TweenData*>> byObject_;
     std::uint64_t lastId_ = 0;
     bool updating_ = false;
 };

@@ -10,7 +10,11 @@ bool Button::isInteractable() const {
 }
 
 bool Button::click() {
-    if (!isActiveAndEnabled() || !isInteractable()) return false;
+    if (!isActiveAndEnabled()) return false;
+    if (!isInteractable()) {
+        onRefused.raise();
+        return false;
+    }
     onClick.raise();
     return true;
 }

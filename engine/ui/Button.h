@@ -15,11 +15,14 @@ public:
     Button(const Button& other) : Cloneable(other), interactable(other.interactable) {}
 
     Event<> onClick;
+    // A press on the button while it is not interactable: nothing happens but the answer (a
+    // shake, a note of what is missing).
+    Event<> onRefused;
     bool interactable = true;
 
     // Own flag and every CanvasGroup above it.
     bool isInteractable() const;
-    // Raises onClick if interactable; returns whether it did.
+    // Raises onClick if interactable, else onRefused; returns whether it clicked.
     bool click();
 
     WidgetKind kind() const override { return WidgetKind::Button; }

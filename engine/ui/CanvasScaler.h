@@ -1,11 +1,16 @@
 #pragma once
 // Scales every widget below it from the resolution the screens were composed for to the real
 // screen: positions, sizes and text grow or shrink by one factor, the largest that keeps the
-// reference rectangle inside the screen. Without a scaler, widget numbers are screen pixels.
+// reference rectangle inside the screen. That scaled rectangle, centred on the screen, is the
+// frame the widgets below are laid out in (the world's camera shows its reference view in the
+// same frame), so a window of any shape shows the screens centred over the world, not pinned to
+// its left edge. Without a scaler, widget numbers are screen pixels on the whole screen.
 
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Widget.h"
 
 namespace engine {
 
@@ -15,6 +20,10 @@ public:
 
     // Screen pixels per reference pixel for the current screen.
     float scaleFactor() const;
+    // The reference rectangle scaled by scaleFactor(), centred on the screen, in screen pixels.
+    Rect frame() const;
+    // The same for any screen (the layout's arithmetic, without a scene).
+    static Rect frameFor(ScreenSize screen, glm::vec2 referenceResolution);
 };
 
 }  // namespace engine

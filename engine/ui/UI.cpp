@@ -43,7 +43,10 @@ void UI::beforeUpdate() {
     if (in.pointerWentUp()) {
         Button* pressed = pressed_;
         pressed_ = nullptr;
-        if (pressed && clickTargetAt(in.pointerPosition()) == pressed) pressed->click();
+        if (pressed && clickTargetAt(in.pointerPosition()) == pressed) {
+            const bool clicked = pressed->click();
+            onPress.raise(*pressed, clicked);
+        }
     }
 }
 
@@ -66,6 +69,7 @@ bool UI::clickByPath(const std::string& path, std::string* whyNot) {
     if (!CanvasGroup::blocksRaycastsAt(*object))
         return fail("'" + path + "' is under a CanvasGroup that lets clicks through");
     button->click();
+    onPress.raise(*button, true);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/EngineService.h"
+#include "engine/core/Event.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
@@ -29,6 +30,10 @@ public:
     explicit UI(Engine& engine) : engine_(&engine) {}
 
     static UI& of(Engine& e);
+
+    // Every completed press on a button, by pointer or by script, and whether it clicked (false:
+    // the button was not interactable). For feedback that every button shares (a click sound).
+    Event<const Button&, bool> onPress;
 
     struct DrawItem {
         const Widget* widget;

@@ -13,6 +13,8 @@ Rect parentRectOf(const Widget& widget) {
     const GameObject* parent = widget.gameObject().parent();
     if (const Widget* p = parent ? parent->getComponentInParent<Widget>() : nullptr)
         return p->worldRect();
+    if (const CanvasScaler* scaler = widget.gameObject().getComponentInParent<CanvasScaler>())
+        return scaler->frame();
     const ScreenSize s = widget.engine().screen();
     return {0.0f, 0.0f, static_cast<float>(s.width), static_cast<float>(s.height)};
 }

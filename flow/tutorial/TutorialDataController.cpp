@@ -19,6 +19,10 @@ std::string TutorialDataController::ToJson(const TutorialData& data) {
 }
 
 TutorialData TutorialDataController::FromJson(const std::string& text) {
+    // The player record's cap: a real record is a few dozen characters.
+    if (text.size() > SaveExtension::kMaxStoredTextSize)
+        throw std::invalid_argument(fmt::format("too long: {} characters, at most {}", text.size(),
+                                                SaveExtension::kMaxStoredTextSize));
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(text);

@@ -10,7 +10,7 @@ namespace drill {
 
 struct TutorialLayout {
     struct TutorialHint {
-        std::string text = "Draw the drill's path with your finger";
+        std::string text = "Draw the drill's path\nwith your finger";
         float textTop = 450.0f;  // from the top of the screen
         float fontSize = 60.0f;
         float fingerSize = 200.0f;  // the finger picture, under the text

@@ -39,9 +39,9 @@ const float kDepthFade = 60.0;
 // The marks between vertices: four filtered taps half a vertex apart (a tent over the
 // neighbours), so the edge of a mark is a smooth curve, not the grid's steps.
 vec4 marks(vec2 local) {
-    // Most of the ground is untouched, which the triangle's own vertex colours already tell.
-    if (min(vColor.r, vColor.g) > 0.999) return vec4(1.0);
     vec2 uv = vertexColorMapUv(local);
+    // Most of the ground is untouched: no vertex the taps reach is marked.
+    if (vertexColorMapPlain(uv) > 0.999) return vec4(1.0);
     vec2 d = 0.5 / vec2(textureSize(uVertexColorMap, 0));
     return 0.25 * (texture(uVertexColorMap, uv + vec2(-d.x, -d.y)) +
                    texture(uVertexColorMap, uv + vec2(d.x, -d.y)) +

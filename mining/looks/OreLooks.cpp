@@ -46,6 +46,29 @@ void main() {
 }
 )";
 
+const char* const kScorchFragment = R"(
+in vec3 vLocal;
+uniform vec4 uColor;
+uniform float uRadius;
+out vec4 fragColor;
+
+void main() {
+    vec2 p = vLocal.xy / max(uRadius, 1e-3);
+    float a = atan(p.y, p.x);
+    // A ragged rim: the edge wanders with the angle; rays of soot reach out past it.
+    float edge = 0.78 + 0.07 * sin(a * 7.0) + 0.05 * sin(a * 13.0 + 1.7);
+    float rays = pow(0.5 + 0.5 * sin(a * 11.0 + 0.6 * sin(a * 3.0)), 6.0);
+    float r = length(p);
+    float reach = edge + 0.2 * rays;
+    float burnt = 1.0 - smoothstep(reach - 0.45, reach, r);
+    // Soot thickest at the middle, a glow of heat just inside the rim.
+    vec3 c = mix(uColor.rgb * 0.35, uColor.rgb, smoothstep(0.0, edge, r));
+    float heat = smoothstep(edge - 0.4, edge - 0.15, r) * (1.0 - smoothstep(edge - 0.15, edge, r));
+    c += vec3(0.55, 0.18, 0.02) * heat;
+    fragColor = vec4(c, uColor.a * burnt * (0.55 + 0.45 * (1.0 - r)));
+}
+)";
+
 }  // namespace
 
 void addOreLooks(engine::Looks& looks) {
@@ -59,6 +82,11 @@ void addOreLooks(engine::Looks& looks) {
     glow.fragment = kGlowFragment;
     glow.additive = true;
     looks.add(std::move(glow));
+
+    engine::Look scorch;
+    scorch.name = kScorchLook;
+    scorch.fragment = kScorchFragment;
+    looks.add(std::move(scorch));
 }
 
 }  // namespace drill

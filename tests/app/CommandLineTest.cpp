@@ -16,6 +16,8 @@ drill::ParsedCommandLine parse(std::vector<std::string> args) {
 }  // namespace
 
 TEST(CommandLine, ReadsTheHeadlessRunOptions) {
+    EXPECT_EQ(parse({"--seed", "4294967295"}).options->seed, 4294967295u);
+    EXPECT_EQ(parse({"--seed", "0"}).options->seed, 0u);
     const auto r = parse({"--headless", "--seconds", "2.5", "--seed", "42", "--size", "720x1280"});
     ASSERT_TRUE(r.options);
     EXPECT_TRUE(r.options->headless);
@@ -33,6 +35,11 @@ TEST(CommandLine, ABadValueEndsTheRunWithExitCodeTwo) {
                                                 {"--size", "big"},
                                                 {"--size", "4x4"},
                                                 {"--seed", "x"},
+                                                // Each used to play seed 2^64-1's game.
+                                                {"--seed", "-1"},
+                                                {"--seed", "-2"},
+                                                {"--seed", "18446744073709551615"},
+                                                {"--seed", "4294967296"},
                                                 {"--scenario", "/no/such/file"},
                                                 {"--frobnicate"}}) {
         const auto r = parse(bad);

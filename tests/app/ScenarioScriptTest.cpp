@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "app/ScenarioScript.h"
 
 using drill::ScenarioCommand;
@@ -49,8 +53,15 @@ TEST(ScenarioScript, ALineItCannotReadNamesTheFileLineAndReason) {
         {"jump 3\n",
          "s.txt:1: unknown command 'jump' (expected wait, press, move, release or click)"},
         {"click\n", "s.txt:1: 'click' takes 1 argument(s), got 0"},
+        // A token is quoted as a short excerpt: a 100 MB token filled standard error.
+        {"wait 1x\x01\n", "s.txt:1: seconds: expected a number, got '1x\\x01'"},
     };
-    for (const Case& c : cases) {
+    const std::string longToken = "wait " + std::string(1'000'000, '9') + "x\n";
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back(
+        {longToken.c_str(),
+         "s.txt:1: seconds: expected a number, got '9999999999999999999999999999999999999999...'"});
+    for (const Case& c : all) {
         try {
             ScenarioScript::parse(c.text, "s.txt");
             ADD_FAILURE() << "accepted: " << c.text;

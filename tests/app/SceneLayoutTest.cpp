@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "app/SceneLayout.h"
 #include "data/config/ConfigError.h"
 
@@ -31,6 +35,11 @@ TEST(SceneLayout, ABadFieldIsNamedWithWhatWasExpected) {
         {R"({"drill": {"miningCircleRadius": 31}})",
          "s.json: drill.miningCircleRadius: expected at most 20 times brushSpacing"},
         {R"({"brushSpacing": 0.0001})", "s.json: brushRadius: expected at most 20 times"},
+        // A body many brush widths across: 31 made a one-second run take 24 s.
+        {R"({"drill": {"bodyRadius": 31}})",
+         "s.json: drill.bodyRadius: expected at most 20 times brushSpacing (0.1), that is 2"},
+        // Outside text in a message is a short quoted excerpt: no flood, no split line.
+        {R"({"brush\nRadius": 0.2})", "s.json: 'brush\\nRadius': unknown field"},
         {R"({"drill": {"start": [0, 1]}})", "s.json: drill.start"},
         {R"({"camera": {"fieldOfView": 200}})", "s.json: camera: fieldOfView"},
         {R"({"brushRadius": "wide"})", "s.json: brushRadius: expected a number"},
@@ -40,13 +49,19 @@ TEST(SceneLayout, ABadFieldIsNamedWithWhatWasExpected) {
         {R"({"tally": {"ok": {"width": -1}}})", "s.json: tally.ok.width: expected a number > 0"},
         {R"({"money": {"label": {"x": 1, "w": 2}}})", "s.json: money.label.w"},
     };
-    for (const Case& c : cases) {
+    const std::string longText = R"({"brushRadius": ")" + std::string(100000, 'w') + "\"}";
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back(
+        {longText.c_str(), "s.json: brushRadius: expected a number > 0, got the text 'www"});
+    for (const Case& c : all) {
         try {
             drill::parseSceneLayout("s.json", c.text);
             ADD_FAILURE() << "accepted " << c.text;
         } catch (const drill::ConfigError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos)
-                << c.text << " -> " << e.what();
+            const std::string message = e.what();
+            EXPECT_NE(message.find(c.field), std::string::npos) << c.text << " -> " << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+            EXPECT_LT(message.size(), 300u) << message.substr(0, 300);
         }
     }
 }

@@ -5,10 +5,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/HeadlessRunner.h"
 #include "app/PrintSave.h"
 #include "data/config/ConfigError.h"
 #include "data/records/PlayerData.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Widget.h"
+#include "ground/Drill.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -117,4 +121,46 @@ TEST(StartUpFiles, ADamagedStoreIsMovedAsideAndTheGameStartsWithAFreshOne) {
     std::ifstream kept(dir / "prefs.sqlite.damaged", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), std::string(3000, '\x5a'));
     std::filesystem::remove_all(dir);
+}
+
+// Where the drill and a screen's widget sit in the screens' frame, as shares of its size.
+struct InFrame {
+    glm::vec2 drill, settings;
+};
+
+class ScreensAndWorld : public testing_support::GameFixture {
+protected:
+    InFrame placesAt(int width, int height) {
+        log.reset();
+        session.reset();
+        options.width = width;
+        options.height = height;
+        session = std::make_unique<drill::GameSession>(options);
+        log = std::make_unique<engine::LogCapture>(engine().log());
+        engine().clock().useFixedFrames(1.0f / 60.0f);
+        start();
+        const engine::Rect frame = engine::CanvasScaler::frameFor({width, height}, {1080, 1920});
+        const auto share = [&](glm::vec2 p) {
+            return (p - frame.position()) / frame.size();
+        };
+        const glm::vec3 drill = game().drill->transform().position();
+        const auto* button = engine()
+                                 .scene()
+                                 .find("Canvas/SettingsUI/Panel/Settings")
+                                 ->getComponent<engine::Widget>();
+        return {share(drill::worldToScreen(*session, drill)), share(button->worldRect().center())};
+    }
+};
+
+TEST_F(ScreensAndWorld, ShareOneCentredFrameAtAnyWindowSize) {
+    const InFrame reference = placesAt(1080, 1920);
+    for (const engine::ScreenSize size :
+         {engine::ScreenSize{540, 960}, {800, 960}, {1280, 720}, {1080, 2340}, {2000, 1000}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        const InFrame at = placesAt(size.width, size.height);
+        EXPECT_NEAR(at.drill.x, reference.drill.x, 0.01f);
+        EXPECT_NEAR(at.drill.y, reference.drill.y, 0.01f);
+        EXPECT_NEAR(at.settings.x, reference.settings.x, 0.01f);
+        EXPECT_NEAR(at.settings.y, reference.settings.y, 0.01f);
+    }
 }

@@ -28,14 +28,14 @@ TEST_F(Analytics, TheGamesSignalsBecomeNamedEventsInTheLogAndTheEventsFile) {
         "level_up"};
     std::vector<std::string> logged;
     for (const std::string& line : log->lines())
-        if (line.rfind("=== PublisherSDK: ", 0) == 0) logged.push_back(line.substr(18));
+        if (line.rfind("=== MarbloomSDK: ", 0) == 0) logged.push_back(line.substr(17));
     EXPECT_EQ(logged, sent);
     EXPECT_EQ(testing_support::eventNames(dataDir / "events.jsonl"), sent);
 }
 
 TEST_F(Analytics, TheFirstLaunchIsReportedOnceForARecord) {
     start();
-    EXPECT_TRUE(log->contains("=== PublisherSDK: first_game_launch"));
+    EXPECT_TRUE(log->contains("=== MarbloomSDK: first_game_launch"));
     relaunch();
     EXPECT_FALSE(log->contains("first_game_launch"));
     EXPECT_FALSE(Bootstrap::Instance()->PlayerData()->isFirstLaunch);

@@ -71,11 +71,12 @@ TEST(CameraLoading, AMissingCameraStopsStartUpWithAMessageNamingIt) {
     EXPECT_TRUE(scene.game->logContains("CameraLoadingSystem: the scene has no active MainCamera"));
 }
 
-TEST(CameraShake, AShakeDuringAShakeHoldsTheGainUntilTheFullTimeAfterTheLastOne) {
+TEST(CameraShake, AShakeKicksAtOnceDiesAwayAndAShakeDuringItStartsAfresh) {
     LoadingScene scene;
     scene.settings = [](FrameworkScene& g) {
         g.config.CameraShakeIntensity = 0.7f;
         g.config.CameraShakeTime = 0.5f;
+        g.config.CameraShakeFrequency = 4.0f;
     };
     scene.build();
     scene.game->t.frames(5);
@@ -84,13 +85,13 @@ TEST(CameraShake, AShakeDuringAShakeHoldsTheGainUntilTheFullTimeAfterTheLastOne)
     auto& shake = scene.bus->get<ShakeCameraSignal>();
     shake.dispatch();
     EXPECT_EQ(scene.gain(), 0.7f);
-    scene.game->t.frames(18);  // 0.3 s
+    scene.game->t.frames(15);  // 0.25 s: half way, a quarter of the kick
+    EXPECT_NEAR(scene.gain(), 0.7f * 0.25f, 0.03f);
     shake.dispatch();
-    scene.game->t.frames(15);  // 0.55 s after the first: the first alone would be over
     EXPECT_EQ(scene.gain(), 0.7f);
-    scene.game->t.frames(12);  // 0.75 s
-    EXPECT_EQ(scene.gain(), 0.7f);
-    scene.game->t.frames(6);  // 0.85 s
+    scene.game->t.frames(21);  // 0.6 s after the first: the first alone would be over
+    EXPECT_GT(scene.gain(), 0.0f);
+    scene.game->t.frames(12);  // 0.55 s after the second
     EXPECT_EQ(scene.gain(), 0.0f);
 }
 

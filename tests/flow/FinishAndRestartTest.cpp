@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/ParticleEffect.h"
+#include "flow/FinishSystem.h"
+
 #include <cstddef>
 #include <functional>
 
@@ -91,6 +94,14 @@ TEST_F(FinishAndRestart, OnlyTheDrillReachesTheFinish) {
     frames(3);
     EXPECT_GE(finishes, 1);
     EXPECT_TRUE(game().finishReached);
+    // The finish is celebrated first, then its screen opens.
+    EXPECT_TRUE(engine()
+                    .scene()
+                    .find("FinishCelebration")
+                    ->getComponent<engine::ParticleEffect>()
+                    ->isPlaying());
+    EXPECT_FALSE(isOpen("FinishUI"));
+    frames(static_cast<int>(drill::FinishSystem::kCelebrationSeconds * 60) + 1);
     EXPECT_TRUE(isOpen("FinishUI"));
     // Another touch of the line leaves the same state.
     bus().get<drill::FinishReachedSignal>().dispatch();
@@ -125,7 +136,7 @@ TEST_F(FinishAndRestart, ADigEndsOnceAndItsOreIsPricedOnce) {
         {"the line crossed again after Next", 1,
          [&] {
              game().drill->transform().setPosition(finishLine());
-             frames(3);
+             frames(3 + static_cast<int>(drill::FinishSystem::kCelebrationSeconds * 60));
              ASSERT_TRUE(click("Canvas/FinishUI/Panel/Next"));
              game().drill->transform().setPosition({0, y + 3, 0});
              frames(3);

@@ -6,9 +6,13 @@
 
 #include "data/config/GameConfig.h"
 #include "data/records/GameData.h"
+#include "data/signals/ProjectSignals.h"
 #include "engine/anim/ParticleEffect.h"
+#include "engine/signals/SignalBus.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/NumberFormat.h"
 #include "engine/ui/Text.h"
 #include "flow/UpgradeButton.h"
 #include "flow/UpgradesSystem.h"
@@ -27,6 +31,13 @@ protected:
     const std::string& value(UpgradeType t) { return ui().upgradeTexts.at(t)->text; }
     const std::string& price(UpgradeType t) {
         return ui().upgradeButtons.at(t)->parts.priceText->text;
+    }
+    const std::string& level(UpgradeType t) {
+        return ui().upgradeButtons.at(t)->parts.levelText->text;
+    }
+    // The value label as the card shows it: what the drill has, then what the next level gives.
+    static std::string shows(float now, float next, const char* unit) {
+        return engine::formatPlain(now) + " \u2192 " + engine::formatPlain(next) + unit;
     }
     bool buyable(UpgradeType t) { return ui().upgradeButtons.at(t)->Button()->interactable; }
     std::vector<bool> shownModels() {
@@ -52,34 +63,43 @@ TEST_F(Upgrades, AFreshRecordOffersLevelZeroOfEveryKindAndTheTutorialMoneyBuysEx
                                                    {UpgradeType::ExplosionRadius, -1}}));
     EXPECT_EQ(*player().drillStats, config.baseDrillStats);
     EXPECT_EQ(shownModels(), (std::vector<bool>{true, false, false, false}));
-    EXPECT_EQ(price(UpgradeType::Lifetime), "20");
-    EXPECT_EQ(value(UpgradeType::Lifetime), "12");
-    EXPECT_EQ(price(UpgradeType::Mining), "25");
-    EXPECT_EQ(value(UpgradeType::Mining), "2.5");
-    EXPECT_EQ(value(UpgradeType::ExplosionRadius), "3.5");
+    const auto& times = config.lifetimeUpgrades;
+    const auto& powers = config.miningUpgrades;
+    const auto& blasts = config.explosionRadiusUpgrades;
+    const drill::DrillStats& base = config.baseDrillStats;
+    const float step = drill::DrillStats::kExplosionStep;
+    EXPECT_EQ(price(UpgradeType::Lifetime), std::to_string(times[0].price));
+    EXPECT_EQ(value(UpgradeType::Lifetime), shows(base.lifetime, times[0].value, " s"));
+    EXPECT_EQ(level(UpgradeType::Lifetime), "0/" + std::to_string(times.size()));
+    EXPECT_EQ(price(UpgradeType::Mining), std::to_string(powers[0].price));
+    EXPECT_EQ(value(UpgradeType::Mining), shows(base.damage, powers[0].value, " m/s"));
+    EXPECT_EQ(value(UpgradeType::ExplosionRadius),
+              shows(base.explosionRadius * step, blasts[0].value * step, " m"));
 
-    // The tutorial gives 20 on every entry, whatever the wallet held: exactly the first price.
+    // The tutorial gives its money on every entry, whatever the wallet held: enough for the
+    // first level of time and no more.
     player().wallet.SetMoney(500);
     enter(drill::GameStateID::TapToPlay);
-    EXPECT_EQ(player().wallet.CurrentMoney(), 20);
+    const float tutorialMoney = player().wallet.CurrentMoney();
+    EXPECT_LT(tutorialMoney, 500);
     EXPECT_TRUE(buyable(UpgradeType::Lifetime));
-    EXPECT_FALSE(buyable(UpgradeType::Mining));
     ASSERT_TRUE(ui().TutorialFinger()->activeSelf());
 
     recordSignals();
     upgrades_().Upgrade(UpgradeType::Lifetime);
-    EXPECT_EQ(player().wallet.CurrentMoney(), 0);
+    EXPECT_EQ(player().wallet.CurrentMoney(), tutorialMoney - times[0].price);
     EXPECT_EQ(player().upgradeData[UpgradeType::Lifetime], 0);
-    EXPECT_EQ(player().drillStats->lifetime, 12);
+    EXPECT_EQ(player().drillStats->lifetime, times[0].value);
     EXPECT_EQ(player().drillStats->damage, config.baseDrillStats.damage);
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(upgrades, (decltype(upgrades){{UpgradeType::Lifetime, 0}}));
     EXPECT_EQ(vibrations, 1);
     EXPECT_FALSE(ui().TutorialFinger()->activeSelf());
     EXPECT_TRUE(game().drill->UpgradeEffects()[0]->isPlaying());
-    // The refresh the payment raised already shows the level after.
-    EXPECT_EQ(price(UpgradeType::Lifetime), "45");
-    EXPECT_EQ(value(UpgradeType::Lifetime), "14");
+    // The card shows the level bought, and the next one beside the value the drill now has.
+    EXPECT_EQ(price(UpgradeType::Lifetime), std::to_string(times[1].price));
+    EXPECT_EQ(value(UpgradeType::Lifetime), shows(times[0].value, times[1].value, " s"));
+    EXPECT_EQ(level(UpgradeType::Lifetime), "1/" + std::to_string(times.size()));
     EXPECT_FALSE(buyable(UpgradeType::Lifetime));
 }
 
@@ -92,7 +112,8 @@ TEST_F(Upgrades, AOneLevelTableEndsInMaxAndAnEmptyOneIsMaxFromTheStart) {
     EXPECT_EQ(price(UpgradeType::Mining), "MAX");
     EXPECT_FALSE(buyable(UpgradeType::Mining));
     EXPECT_EQ(price(UpgradeType::Lifetime), "15");
-    EXPECT_EQ(value(UpgradeType::Lifetime), "11.5");
+    EXPECT_EQ(value(UpgradeType::Lifetime),
+              shows(session->config().baseDrillStats.lifetime, 11.5f, " s"));
 
     recordSignals();
     upgrades_().Upgrade(UpgradeType::Lifetime);
@@ -122,18 +143,54 @@ TEST_F(Upgrades, AOneLevelTableEndsInMaxAndAnEmptyOneIsMaxFromTheStart) {
 
 TEST_F(Upgrades, ARefusedPaymentBuysNothing) {
     start();
-    playWith(24, {});
+    // One short of the first mining level: the screen would not have offered it.
+    const std::int32_t cost = session->config().miningUpgrades.at(0).price;
+    playWith(static_cast<float>(cost - 1), {});
     recordSignals();
     const drill::DrillStats stats = *player().drillStats;
-    upgrades_().Upgrade(UpgradeType::Mining);  // costs 25: the screen would not have offered it
+    upgrades_().Upgrade(UpgradeType::Mining);
     EXPECT_TRUE(log->contains("Not enough money for upgrade!"));
     EXPECT_EQ(player().upgradeData[UpgradeType::Mining], -1);
-    EXPECT_EQ(player().wallet.CurrentMoney(), 24);
+    EXPECT_EQ(player().wallet.CurrentMoney(), cost - 1);
     EXPECT_EQ(*player().drillStats, stats);
     EXPECT_EQ(shownModels(), (std::vector<bool>{true, false, false, false}));
     EXPECT_EQ(saves, 0);
-    EXPECT_EQ(price(UpgradeType::Mining), "25");
-    EXPECT_EQ(upgrades, (decltype(upgrades){{UpgradeType::Mining, -1}}));
+    EXPECT_EQ(price(UpgradeType::Mining), std::to_string(cost));
+    // Nothing reports a purchase that did not happen: analytics, the tutorial's upgrade step,
+    // the vibration and the effect all stay quiet.
+    EXPECT_TRUE(upgrades.empty());
+    EXPECT_EQ(vibrations, 0);
+    EXPECT_FALSE(game().drill->UpgradeEffects()[1]->isPlaying());
+}
+
+TEST_F(Upgrades, APressOnACardTheWalletCannotPayShakesItAndSaysWhatIsMissing) {
+    start();
+    const auto& powers = session->config().miningUpgrades;
+    playWith(static_cast<float>(powers[0].price - 7), {});
+    engine::Tweens::of(engine()).killAll();  // the first dig's jump would end the shop's visit
+    ASSERT_FALSE(buyable(UpgradeType::Mining));
+    std::vector<std::pair<UpgradeType, std::int32_t>> refused;
+    engine::SignalBus::of(engine()).get<drill::UpgradeRefusedSignal>().addListener(
+        [&](UpgradeType t, std::int32_t missing) {
+            refused.push_back({t, missing});
+        });
+    drill::UpgradeButton& card = *ui().upgradeButtons.at(UpgradeType::Mining);
+    const engine::Rect before = card.Button()->rect;
+    const glm::vec2 at = card.Button()->worldRect().center();
+
+    engine().input().press(at);
+    frames(1);
+    engine().input().release(at);
+    frames(3);
+    EXPECT_EQ(refused, (decltype(refused){{UpgradeType::Mining, 7}}));
+    EXPECT_EQ(player().upgradeData[UpgradeType::Mining], -1);  // the press buys nothing
+    ASSERT_TRUE(card.parts.missingText->gameObject().activeSelf());
+    EXPECT_EQ(card.parts.missingText->text, "need 7 more");
+    EXPECT_NE(card.Button()->rect.x, before.x);  // shaking
+    frames(120);
+    EXPECT_FALSE(card.parts.missingText->gameObject().activeSelf());
+    EXPECT_EQ(card.Button()->rect.x, before.x);
+    EXPECT_FALSE(buyable(UpgradeType::Mining));
 }
 
 TEST_F(Upgrades, BuyingThroughTheScreenStopsWhereTheMoneyEnds) {

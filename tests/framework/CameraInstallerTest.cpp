@@ -38,6 +38,10 @@ TEST(CameraInstaller, FitsTheFieldOfViewToShowTheReferenceWidthOnAnyScreen) {
         // The clamp moves the reference ratio (0.5625 up to 0.6), not the screen's.
         {"clamped reference", {1200, 2000}, true, {0.6f, 1}, 60.0f},
         {"clamp range holding the reference", {1080, 2340}, true, {0.5f, 1}, 70.264f},
+        // Wider than the reference: the reference's height is kept, so its view sits centred
+        // in the screen's frame instead of running off the top and bottom.
+        {"wider window", {800, 960}, false, {0, 1}, 60.0f},
+        {"landscape", {1280, 720}, false, {0, 1}, 60.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,6 +65,22 @@ TEST(CameraInstaller, LogsTheScreenAndRefitsFromTheDesignValueWithoutDrift) {
     EXPECT_EQ(rig.camera.fieldOfView(), fitted);
     rig.t.engine.setScreen({1080, 1920});
     rig.installer.Resize();
+    EXPECT_NEAR(rig.camera.fieldOfView(), 60.0f, 1e-3f);
+}
+
+TEST(CameraInstaller, FollowsTheScreenWhenItsSizeChanges) {
+    Rig rig;
+    rig.t.engine.setScreen({1080, 1920});
+    rig.installer.Process();
+    // Full screen on a landscape display, then back: each size is fitted once.
+    rig.t.engine.setScreen({1080, 2340});
+    rig.installer.update();
+    EXPECT_NEAR(rig.camera.fieldOfView(), 70.264f, 0.01f);
+    rig.installer.update();
+    EXPECT_EQ(rig.t.log.indexOf("Current screen size is 1080x2340"),
+              static_cast<int>(rig.t.log.lines().size()) - 1);
+    rig.t.engine.setScreen({1080, 1920});
+    rig.installer.update();
     EXPECT_NEAR(rig.camera.fieldOfView(), 60.0f, 1e-3f);
 }
 

@@ -31,6 +31,14 @@ protected:
         for (const auto& c : drill::MeshDrawer::MeshesData().front()->Colors) n += c.r == 0;
         return n;
     }
+    // Marked vertices within `reach` of a point of the ground (the section is not moved in x, y).
+    int redVerticesNear(glm::vec2 at, float reach) {
+        const auto& data = *drill::MeshDrawer::MeshesData().front();
+        int n = 0;
+        for (std::size_t i = 0; i < data.Vertices.size(); ++i)
+            n += data.Colors[i].r == 0 && glm::distance(glm::vec2(data.Vertices[i]), at) < reach;
+        return n;
+    }
 };
 
 }  // namespace
@@ -55,6 +63,19 @@ TEST_F(DrawSystemOnGround, DownHeldAndUpInOneFrameClearsDrawsOnceAndDisablesTheP
     EXPECT_FALSE(old->gameObject().activeSelf());
     EXPECT_NEAR(game().pathPoints[0]->transform().position().x, 2.0f, 0.05f);
     EXPECT_FALSE(game().pathPoints[0]->collider->enabled());
+}
+
+TEST_F(DrawSystemOnGround, AStrokeFasterThanTheBrushLeavesAnUnbrokenMarkButNoExtraPoints) {
+    auto& input = engine().input();
+    input.press(screenOf({-2, -5, 0}));
+    frames(1);
+    const std::size_t points = game().pathPoints.size();
+    input.move(screenOf({2, -5, 0}));  // four units, twenty brush widths, in one frame
+    frames(1);
+    for (float x = -1.6f; x <= 1.6f; x += 0.4f)
+        EXPECT_GT(redVerticesNear({x, -5}, 0.15f), 0) << "a gap in the mark at x = " << x;
+    EXPECT_EQ(game().pathPoints.size(), points + 1);  // one more, where the finger is
+    EXPECT_EQ(redVerticesNear({0, -6}, 0.3f), 0);     // only along the stroke
 }
 
 TEST_F(DrawSystemOnGround, ABrushPartlyOffTheGroundPaintsButPlacesNoPoint) {

@@ -7,9 +7,12 @@
 
 #include <bit>
 
+#include "engine/anim/ParticleEffect.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
 #include "ground/MeshDrawer.h"
+#include "mining/BlastEffects.h"
 #include "mining/ExplosionCollider.h"
 #include "tests/mining/MiningGame.h"
 
@@ -61,6 +64,24 @@ TEST_F(Explosion, ARadiusOfFiveCellsBlastsTheDiscButItsBottomRowAndRightColumn) 
                          Case{0, -5, true}, Case{-5, 0, false}, Case{0, 5, false}, Case{0, 0, true},
                          Case{4, 4, false}})
         EXPECT_EQ(dugAt(cell(k.r, k.c)), k.dug) << "row " << k.r << ", column " << k.c;
+}
+
+TEST_F(Explosion, TheBlastFlashesThrowsDebrisAndLeavesACraterUntilTheRestart) {
+    BlastEffects& blast = *explosion().blastEffects;
+    stats().explosionRadius = 0;  // even the smallest blast shows
+    explode();
+    frames(1);
+    ASSERT_TRUE(blast.Flashing());
+    EXPECT_TRUE(blast.crater->gameObject().activeSelf());
+    EXPECT_NEAR(blast.crater->transform().position().x, drillAt.x, 1e-4f);
+    EXPECT_GT(blast.crater->transform().localScale().x, BlastEffects::kMinRadius);
+    EXPECT_FALSE(blast.earth->particles().empty());
+    EXPECT_FALSE(blast.rock->particles().empty());
+    runSeconds(BlastEffects::kFlashSeconds + 0.1);
+    EXPECT_FALSE(blast.Flashing());  // the flash is over; the crater stays
+    EXPECT_TRUE(blast.crater->gameObject().activeSelf());
+    engine::SignalBus::of(engine()).get<OnGameRestartSignal>().dispatch();
+    EXPECT_FALSE(blast.crater->gameObject().activeSelf());
 }
 
 TEST_F(Explosion, ARadiusOfZeroPaintsNothingYetShakesAndVibrates) {

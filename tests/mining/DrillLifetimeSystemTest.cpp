@@ -56,6 +56,21 @@ TEST_F(Lifetime, TheCountdownTicksEverySecondAndTheDrillExplodesWhenItIsUsedUp) 
     }
 }
 
+TEST_F(Lifetime, TheTimerWarnsInItsLastSecondsAndLooksItselfAgainNextLevel) {
+    const glm::vec4 ownColor = fill().color;
+    arm(5, true);  // ticks at seconds 0 to 4 with 5 to 1 seconds left
+    runSeconds(1.5);
+    EXPECT_FALSE(lifetime().drillLifeTimer->Warning());
+    EXPECT_EQ(fill().color, ownColor);
+    runSeconds(1.0);  // the tick at second 2 leaves 3 seconds
+    ASSERT_TRUE(lifetime().drillLifeTimer->Warning());
+    EXPECT_GT(fill().color.r, 0.9f);
+    EXPECT_LT(fill().color.g, 0.3f);  // red once the beat has settled
+    runSeconds(3.0);                  // the explosion
+    EXPECT_FALSE(lifetime().drillLifeTimer->Warning());
+    EXPECT_EQ(fill().color, ownColor);
+}
+
 TEST_F(Lifetime, OnAFirstGameTheTimerWaitsForTheTutorial) {
     const double armed = arm(2, false);
     EXPECT_TRUE(timerShown());

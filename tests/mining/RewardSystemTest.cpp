@@ -97,11 +97,13 @@ TEST_F(RewardAnimation, PaysTheTruncatedPricesAndAlwaysCreditsAndSaves) {
         std::vector<float> rewards;
         std::vector<std::string> labels;
         float gain;
+        const char* line;  // the log's line, "" for none
     };
     const Case cases[] = {
-        {{7.5f, 2.5f}, {"7", "2"}, 9},
-        {{20, 20, 20}, {"20", "20", "20"}, 60},
-        {{}, {}, 0},
+        {{7.5f, 2.5f}, {"7", "2"}, 9, "Reward: 9 credited for 2 ore kinds, money 10 -> 19"},
+        {{20, 20, 20}, {"20", "20", "20"}, 60, "Reward: 60 credited for 3 ore kinds"},
+        {{20}, {"20"}, 20, "Reward: 20 credited for 1 ore kind, money 10 -> 30"},
+        {{}, {}, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.labels.size());
@@ -117,6 +119,9 @@ TEST_F(RewardAnimation, PaysTheTruncatedPricesAndAlwaysCreditsAndSaves) {
         EXPECT_EQ(walletChanges, 1) << "credited once, even with nothing to credit";
         EXPECT_EQ(saves, 1);
         EXPECT_TRUE(player().oreRewards.empty());
+        if (*c.line) {
+            EXPECT_TRUE(log->contains(c.line)) << c.line;
+        }
     }
 }
 

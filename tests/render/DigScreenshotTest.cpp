@@ -1,6 +1,7 @@
 // What a player sees of the ground: the first dig's scene, and a drawn route with the tunnel
 // dug behind the drill.
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -44,6 +45,28 @@ TEST_F(DigScreenshot, TheFirstDigShowsSkyEarthTheDrillAndTheTutorialsFinger) {
     };
     EXPECT_GT(shot.share(r.center(), static_cast<int>(r.width * 0.4f), skin), 0.15f)
         << "the finger at " << r.x << "," << r.y << " in " << shot.path;
+}
+
+TEST_F(DigScreenshot, ARingOnTheLandedDrillShowsWhereTheRouteStarts) {
+    const Picture shot = shoot("route_start", "", 1.2);
+    ASSERT_FALSE(shot.rgb.empty());
+    engine::GameObject* ring = engine().scene().find("Canvas/RouteStartRing");
+    ASSERT_NE(ring, nullptr);
+    ASSERT_TRUE(ring->activeSelf());
+    // Around the drill, on the ring's circle, a bright yellow band.
+    const engine::Rect r = ring->getComponent<engine::Widget>()->worldRect();
+    const glm::vec2 drill = onScreen(drillPosition());
+    EXPECT_LT(glm::distance(r.center(), drill), 4.0f) << "the ring hangs at the drill";
+    const auto yellow = [](glm::vec3 c) {
+        return c.r > 190 && c.g > 160 && c.b < 160 && c.r - c.b > 70;
+    };
+    int lit = 0;
+    for (int i = 0; i < 16; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / 16.0f;
+        const glm::vec2 at = r.center() + r.width * 0.4f * glm::vec2(std::cos(a), std::sin(a));
+        lit += shot.share(at, 2, yellow) > 0.2f;
+    }
+    EXPECT_GE(lit, 10) << "of 16 points on the ring in " << shot.path;
 }
 
 TEST_F(DigScreenshot, ADrawnRouteShowsTheTunnelBehindTheDrill) {

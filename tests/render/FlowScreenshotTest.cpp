@@ -60,11 +60,12 @@ protected:
     }
     // The share of a patch of the image's face, right of its middle (clear of its icon, its
     // numbers and its shine), drawn in the image's colour times `tint`.
-    float faceShare(const Picture& shot, const std::string& path, float tint = 1.0f) {
+    float faceShare(const Picture& shot, const std::string& path, float tint = 1.0f,
+                    float along = 0.9f) {
         const engine::Image& i = image(path);
         const engine::Rect r = i.worldRect();
         const glm::vec3 want = glm::vec3(i.color) * 255.0f * tint;
-        const glm::vec2 at(r.x + r.width * 0.9f, r.y + r.height * 0.6f);
+        const glm::vec2 at(r.x + r.width * along, r.y + r.height * 0.6f);
         return shot.share(at, static_cast<int>(r.width * 0.04f),
                           [&](glm::vec3 c) { return glm::length(c - want) < 30.0f; });
     }
@@ -83,6 +84,35 @@ TEST_F(FlowScreenshot, TheUpgradesPanelShowsItsThreeButtonsBeforeTheTap) {
                   0.9f)
             << button << " is not drawn in " << shot.path;
     }
+}
+
+TEST_F(FlowScreenshot, EachCardShowsItsLevelAndTheValueOwnedBesideTheNext) {
+    const Picture shot = shoot("upgrade_cards", "", 1.0);
+    ASSERT_FALSE(shot.rgb.empty());
+    const engine::Image& face = image("Canvas/UpgradesUI/Panel/Mining");
+    const glm::vec3 faceColor = glm::vec3(face.color) * 255.0f;
+    // The columns of a label's rectangle with any pixel unlike the card's face: its text.
+    const auto inkColumns = [&](const std::string& path) {
+        engine::GameObject* o = engine().scene().find(path);
+        EXPECT_NE(o, nullptr) << path;
+        if (!o) return std::pair<int, int>{0, 0};
+        const engine::Rect r = o->getComponent<engine::Widget>()->worldRect();
+        int first = -1, last = -1;
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
+            for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+                if (glm::length(shot.at(x, y) - faceColor) > 90.0f) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+        return std::pair<int, int>{first, last};
+    };
+    const auto [levelFrom, levelTo] = inkColumns("Canvas/UpgradesUI/Panel/Mining/Level");
+    EXPECT_GT(levelTo - levelFrom, 10) << "no level in the card's corner in " << shot.path;
+    // "2 -> 2.5 m/s" spreads over most of the card; the next value alone would not.
+    const auto [valueFrom, valueTo] = inkColumns("Canvas/UpgradesUI/Panel/Mining/Value");
+    EXPECT_GT(valueTo - valueFrom, face.worldRect().width * 0.55f)
+        << "the value label holds one number in " << shot.path;
 }
 
 TEST_F(FlowScreenshot, TheBlastLeavesADarkHoleWhereTheDrillWas) {
@@ -118,8 +148,24 @@ release
     ASSERT_FALSE(shot.rgb.empty());
     ASSERT_TRUE(drill::Bootstrap::Instance()->GameData()->drillExploded);
     EXPECT_GT(faceShare(shot, "Canvas/OreCostUI/Panel/Sheet"), 0.8f) << shot.path;
-    EXPECT_GT(faceShare(shot, "Canvas/OreCostUI/Panel/Row0"), 0.8f)
+    // Between the count and the price (the coin closes the row on the right).
+    EXPECT_GT(faceShare(shot, "Canvas/OreCostUI/Panel/Row0", 1.0f, 0.62f), 0.8f)
         << "the first kind's row in " << shot.path;
+    // The total row under the rows, its coin golden, and a coin on the row's price.
+    const engine::Image& total = image("Canvas/OreCostUI/Panel/Total");
+    const engine::Rect t = total.worldRect();
+    const glm::vec3 want = glm::vec3(total.color) * 255.0f;
+    EXPECT_GT(shot.share({t.x + t.width * 0.55f, t.y + t.height * 0.5f}, 4,
+                         [&](glm::vec3 c) { return glm::length(c - want) < 30.0f; }),
+              0.8f)
+        << "the total row in " << shot.path;
+    const auto gold = [](glm::vec3 c) {
+        return c.r > 180 && c.g > 110 && c.b < 110;
+    };
+    for (const char* coin :
+         {"Canvas/OreCostUI/Panel/Total/Coin", "Canvas/OreCostUI/Panel/Row0/Coin"})
+        EXPECT_GT(shot.share(image(coin).worldRect().center(), 3, gold), 0.5f)
+            << coin << " in " << shot.path;
 }
 
 }  // namespace

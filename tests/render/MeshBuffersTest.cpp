@@ -34,4 +34,33 @@ TEST(MeshBuffers, ASmallMeshIsOneChunk) {
     EXPECT_EQ(chunks[0].max, glm::vec3(0.5f, 1.0f, 1.5f));
 }
 
+TEST(MeshBuffers, ABlockIsPlainOnlyWhileEveryOneOfItsVerticesIsWhite) {
+    // A 6 x 5 grid of vertices: blocks of 4 x 4, the last column and row of blocks partial.
+    constexpr int kWidth = 6, kHeight = 5;
+    const engine::Color32 white{255, 255, 255, 255};
+    struct Case {
+        int x, y;                // the vertex given another colour
+        engine::Color32 colour;  // its colour
+        int bx, by;              // its block, no longer plain; every other block stays plain
+    };
+    const Case cases[] = {
+        {0, 0, {0, 255, 255, 255}, 0, 0},    // a drawn path (red 0)
+        {3, 3, {255, 0, 255, 255}, 0, 0},    // a tunnel (green 0), the block's last vertex
+        {4, 0, {255, 255, 254, 255}, 1, 0},  // any channel below white
+        {5, 4, {0, 0, 0, 255}, 1, 1},        // the corner of a partial block
+        {2, 0, {255, 255, 255, 0}, -1, -1},  // alpha carries nothing: still plain
+    };
+    for (const Case& c : cases) {
+        std::vector<engine::Color32> colors(kWidth * kHeight, white);
+        colors[static_cast<std::size_t>(c.y * kWidth + c.x)] = c.colour;
+        for (int by = 0; by < 2; ++by)
+            for (int bx = 0; bx < 2; ++bx)
+                EXPECT_EQ(engine::MeshBuffers::plainBlock(colors, kWidth, kHeight, bx, by),
+                          !(bx == c.bx && by == c.by))
+                    << "vertex (" << c.x << ", " << c.y << "), block (" << bx << ", " << by << ")";
+    }
+    // A shorter colour array: the vertices without a colour draw white.
+    EXPECT_TRUE(engine::MeshBuffers::plainBlock({}, kWidth, kHeight, 1, 1));
+}
+
 }  // namespace

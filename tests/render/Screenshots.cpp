@@ -8,6 +8,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/ScenarioPlayer.h"
 #include "app/icons/GameIcons.h"
+#include "engine/gl/Renderer.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteSheet.h"
@@ -67,8 +68,13 @@ Picture ScreenshotFixture::shoot(const std::string& name, const std::string& scr
     if (!script.empty())
         player.emplace(
             drill::makeScenarioPlayer(*session, drill::ScenarioScript::parse(script, name)));
+    // Only the last frames are drawn: the picture is the same, the frames before it cost what
+    // a headless frame does.
+    engine::Renderer* renderer = nullptr;  // the window's, made here once the game has started
+    double drawFrom = 0.0;
     window.beforeFrame = [&] {
         if (player) player->beforeFrame();
+        renderer->setDrawing(engine().clock().time() >= drawFrom);
     };
     window.afterFrame = [&] {
         if (eachFrame) eachFrame();
@@ -76,6 +82,9 @@ Picture ScreenshotFixture::shoot(const std::string& name, const std::string& scr
     };
     session->start();
     if (afterStart) afterStart();
+    renderer = engine().findService<engine::Renderer>();
+    if (!renderer) renderer = &engine().addService<engine::Renderer>(engine());
+    drawFrom = engine().clock().time() + seconds - kDrawnFrames * engine().clock().frameStep();
     EXPECT_EQ(engine::Window::run(engine(), window), 0) << "the window run failed";
 
     int channels = 0;

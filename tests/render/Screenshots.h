@@ -32,6 +32,8 @@ class ScreenshotFixture : public GameFixture {
 protected:
     static constexpr int kWidth = 540;
     static constexpr int kHeight = 960;
+    // Frames drawn before the one shot (the first drawn frame also builds what drawing needs).
+    static constexpr int kDrawnFrames = 3;
 
     void SetUp() override;
 

@@ -12,6 +12,7 @@
 #include "data/records/GameData.h"
 #include "engine/core/Log.h"
 #include "framework/Bootstrap.h"
+#include "tests/support/ScenarioAssets.h"
 
 namespace testing_support {
 
@@ -29,7 +30,7 @@ protected:
         dataDir = freshTempDir("game");
         options.headless = true;
         options.dataDir = dataDir.string();
-        options.assetsDir = std::string(DRILL_SOURCE_DIR) + "/assets";
+        options.assetsDir = scenarioAssetsDir();
         session = std::make_unique<drill::GameSession>(options);
         log = std::make_unique<engine::LogCapture>(engine().log());
         engine().clock().useFixedFrames(1.0f / 60.0f);

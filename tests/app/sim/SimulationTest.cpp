@@ -2,14 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <thread>
+
+#include <fmt/format.h>
 
 #include "app/sim/DigRecord.h"
 #include "app/sim/Simulation.h"
 #include "data/config/GameConfig.h"
 #include "data/config/GameConfigLoader.h"
+#include "data/persistence/SaveExtension.h"
+#include "data/records/PlayerData.h"
+#include "engine/storage/PreferenceStore.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -54,6 +64,17 @@ TEST_F(Simulation, PlaysDigsWhoseMoneyAddsUpAndRepeatsByteForByte) {
     std::istringstream in(csv);
     const auto digs = drill::readDigCsv(in, "digs.csv");
     ASSERT_EQ(digs.size(), 4u);
+    // The record the bot played on is left for a player's run (`--data-dir a/record`): past
+    // the tutorial, with the money of the last dig.
+    {
+        engine::PreferenceStore kept(out / "a" / "record" / "prefs.sqlite",
+                                     engine::PreferenceStore::Access::ReadOnly);
+        engine::Log quiet;
+        const drill::PlayerData record =
+            drill::SaveExtension::Load(kept, "saveKey", drill::PlayerData{}, quiet);
+        EXPECT_TRUE(record.tutorialCompleted);
+        EXPECT_EQ(record.wallet.CurrentMoney(), static_cast<float>(digs.back().money));
+    }
     EXPECT_NE(readAll(out / "a" / "summary.txt").find("ledger: held after every dig"),
               std::string::npos);
 
@@ -111,7 +132,11 @@ TEST_F(Simulation, StopsWithTheDigAndTheReasonWhenTheGameCannotGoOn) {
     EXPECT_NE(summary.find("FAILED: dig 2: cannot click Canvas/TapToPlayUI/Panel/Tap"),
               std::string::npos)
         << summary;
-    EXPECT_NE(summary.find("the cheapest level (Lifetime) costs 200"), std::string::npos)
+    const drill::GameConfig shipped =
+        drill::loadGameConfig(std::string(DRILL_SOURCE_DIR) + "/assets/game_config.json");
+    EXPECT_NE(summary.find(fmt::format("the cheapest level (Lifetime) costs {}",
+                                       shipped.lifetimeUpgrades.at(0).price * 10)),
+              std::string::npos)
         << summary;
     std::ifstream in(out / "stuck" / "digs.csv");
     EXPECT_EQ(drill::readDigCsv(in, "digs.csv").size(), 1u) << "the dig before it is kept";
@@ -142,4 +167,41 @@ TEST_F(Simulation, JobsPlayOneSeedAProcessAndDrawTheirSpread) {
     EXPECT_TRUE(fs::exists(out / "jobs" / "spread.png"));
     EXPECT_TRUE(fs::exists(out / "jobs" / "spread.svg"));
     EXPECT_NE(readAll(out / "jobs" / "summary.txt").find("seed 6: 2 digs"), std::string::npos);
+}
+
+TEST_F(Simulation, ASignalStopsEverySeedAndLeavesNoTemporaryFolder) {
+    const fs::path tmp = out / "tmp";  // the record folders of the seeds' games go here
+    fs::create_directories(tmp);
+    const fs::path pidFile = out / "pid";
+    const std::string start = "TMPDIR='" + tmp.string() + "' '" + std::string(DRILL_EXECUTABLE) +
+                              "' --simulate 100000 --jobs 3 --assets '" + DRILL_SOURCE_DIR +
+                              "/assets' --out '" + (out / "stopped").string() +
+                              "' > /dev/null 2>&1 & echo \\$! > '" + pidFile.string() + "'";
+    ASSERT_EQ(std::system(("bash -c \"" + start + "\"").c_str()), 0);
+    std::ifstream in(pidFile);
+    pid_t parent = 0;
+    in >> parent;
+    ASSERT_GT(parent, 0);
+    // Until every seed plays (its record folder exists).
+    for (int i = 0; i < 300; ++i) {
+        std::size_t folders = 0;
+        for (const auto& entry : fs::directory_iterator(tmp)) folders += entry.is_directory();
+        if (folders == 3) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(parent, SIGTERM);
+    // The shell's child: wait by polling, it is not ours.
+    for (int i = 0; i < 400 && ::kill(parent, 0) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NE(::kill(parent, 0), 0) << "the simulation did not stop";
+    EXPECT_TRUE(fs::is_empty(tmp)) << "a seed's record folder was left behind";
+    std::vector<std::uintmax_t> sizes;
+    for (int seed : {1, 2, 3})
+        sizes.push_back(
+            fs::file_size(out / "stopped" / ("seed-" + std::to_string(seed)) / "timing.csv"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (int seed : {1, 2, 3})
+        EXPECT_EQ(fs::file_size(out / "stopped" / ("seed-" + std::to_string(seed)) / "timing.csv"),
+                  sizes[static_cast<std::size_t>(seed - 1)])
+            << "seed " << seed << " still plays";
 }

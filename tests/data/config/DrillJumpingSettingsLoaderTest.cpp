@@ -35,10 +35,10 @@ TEST(DrillJumpingSettingsLoader, ABrokenFieldIsNamed) {
         {R"({"SideForce": -1})", "SideForce: expected a number >= 0, got -1"},
         {R"({"CenterOfMassPoint": [0, "a", 0]})",
          "CenterOfMassPoint[1]: expected a list of 3 numbers from -1000000 to 1000000, got the "
-         "text \"a\""},
+         "text 'a'"},
         {R"({"CenterOfMassPoint": [0, 1]})",
          "CenterOfMassPoint: expected a list of 3 numbers from -1000000 to 1000000, got a list"},
-        {R"({"DebugMode": "no"})", "DebugMode: expected true or false, got the text \"no\""},
+        {R"({"DebugMode": "no"})", "DebugMode: expected true or false, got the text 'no'"},
     };
     for (const auto& [text, message] : cases) {
         try {

@@ -86,12 +86,12 @@ TEST(GameConfigLoader, ABrokenFieldIsNamedWithWhatWasExpected) {
     };
     const Case cases[] = {
         {[](auto& j) { j["mineables"][3]["Reward"] = "7"; },
-         "mineables[3].Reward: expected a number >= 0, got the text \"7\""},
+         "mineables[3].Reward: expected a number >= 0, got the text '7'"},
         {[](auto& j) { j["mineables"][0]["Health"] = 0; },
          "mineables[0].Health: expected a number > 0, got 0"},
         {[](auto& j) { j["mineables"][6]["Type"] = "Uranium"; },
          "mineables[6].Type: expected one of \"Coal\", \"Copper\", \"Steel\", \"Gold\", "
-         "\"Emerald\", \"Ruby\", \"Diamond\", got the text \"Uranium\""},
+         "\"Emerald\", \"Ruby\", \"Diamond\", got the text 'Uranium'"},
         {[](auto& j) {
              j["mineables"][1]["Color"] = {1, 2, 0};
          },
@@ -100,7 +100,7 @@ TEST(GameConfigLoader, ABrokenFieldIsNamedWithWhatWasExpected) {
          "mineables[2].Icon: expected the name of an icon, got an empty text"},
         {[](auto& j) { j["mineables"][4]["Mesh"] = "sphere"; },
          "mineables[4].Mesh: expected one of \"box\", \"disc\", \"cone\", got the text "
-         "\"sphere\""},
+         "'sphere'"},
         {[](auto& j) { j["mineables"][5]["TriggerRadius"] = 0; },
          "mineables[5].TriggerRadius: expected a number > 0, got 0"},
         {[](auto& j) { j["mineables"][0]["Rewrd"] = 1; }, "mineables[0].Rewrd: unknown field"},
@@ -142,6 +142,7 @@ TEST(GameConfigLoader, ABrokenFieldIsNamedWithWhatWasExpected) {
         {[](auto& j) {
              j["MinMineableGap"] = 0;
              j["MaxMineableGap"] = 0.001;
+             j["MaxMineableDepth"] = -50;
          },
          "MaxMineableGap: expected gaps that spawn at most 10000 ore pieces down to "
          "MaxMineableDepth (-50), got about 100000"},
@@ -177,7 +178,7 @@ TEST(GameConfigLoader, EveryKindOfUnreadableJsonNamesTheFile) {
 
 TEST(GameConfigLoader, AFieldNamedTwiceIsRefusedRatherThanOneValueWinning) {
     std::string text = shippedText();
-    const std::string steel = "\"Type\": \"Steel\", \"Reward\": 4,";
+    const std::string steel = "\"Type\": \"Steel\",";
     ASSERT_NE(text.find(steel), std::string::npos);
     text.replace(text.find(steel), steel.size(), steel + " \"Reward\": 40,");
     EXPECT_EQ(errorOf(text), kFile + ": mineables[2].Reward: duplicate field");
@@ -195,7 +196,8 @@ TEST(GameConfigLoader, AMissingFileIsNamed) {
         drill::loadGameConfig("no/such/game_config.json");
         FAIL();
     } catch (const drill::ConfigError& e) {
-        EXPECT_STREQ(e.what(), "no/such/game_config.json: cannot open the file");
+        EXPECT_STREQ(e.what(),
+                     "no/such/game_config.json: cannot open the file (No such file or directory)");
     }
 }
 

@@ -40,6 +40,11 @@ TEST_F(SinkTest, EveryReportIsOneJsonLineAppendedInOrder) {
         sink.customEvent("upgrade_mining3", {{"price", "40"}, {"note", "say \"hi\""}});
         sink.progressionStart(sink.level(2), {});
     }
+    {
+        // A run killed in the middle of a line leaves it cut short.
+        std::ofstream cut(file, std::ios::app);
+        cut << R"({"event":"cut_sho)";
+    }
     engine::AnalyticsEventSink nextRun(clock, log, file);
     nextRun.customEvent("tutorial_started");
 
@@ -47,9 +52,10 @@ TEST_F(SinkTest, EveryReportIsOneJsonLineAppendedInOrder) {
         linesOf(file),
         (std::vector<std::string>{
             R"({"event":"first_game_launch","params":{},"time":0.0})",
-            R"({"event":"upgrade_mining3","params":{"price":"40","note":"say \"hi\""},"time":0.01666666753590107})",
-            R"({"event":"progression_start","level":2,"params":{},"time":0.01666666753590107})",
-            R"({"event":"tutorial_started","params":{},"time":0.01666666753590107})"}));
+            // Game time to the millisecond, without the float step's noise.
+            R"({"event":"upgrade_mining3","params":{"price":"40","note":"say \"hi\""},"time":0.017})",
+            R"({"event":"progression_start","level":2,"params":{},"time":0.017})",
+            R"({"event":"cut_sho)", R"({"event":"tutorial_started","params":{},"time":0.017})"}));
     EXPECT_TRUE(captured.lines().empty());
 }
 

@@ -1,5 +1,5 @@
-// The ground fast path against the general ray on the same world, and the ground's lazily built
-// physics tree.
+// The ground fast path against the general ray on the same world, and grounds that bodies meet
+// without a physics tree.
 
 #include <gtest/gtest.h>
 
@@ -133,32 +133,120 @@ TEST(GroundRay, TheFastPathAgreesWithTheGeneralRayOnRandomRays) {
     EXPECT_GT(edgeRays, 0) << "no ray tested the edge rule";
 }
 
-TEST(GroundRay, TheGroundTreeIsBuiltOnlyWhenABodyComesNearOrARayIsNotAlongZ) {
-    World w;
-    auto mesh = std::make_shared<Mesh>(Mesh::grid("flat", glm::vec3(0.0f), {8.0f, 8.0f}, 16, 16));
-    GameObject& ground = addGround(w, "Ground", mesh, {0.0f, 0.0f, 1.0f});
-    auto& collider = *ground.getComponent<MeshCollider>();
-    ground.addComponent<Recorder>(w.events);
+// Bodies and their triggers meet grounds of every kind (a flat grid, the same grid scaled, an
+// edited grid that lost its layout) in the step they arrive and part in the step they leave,
+// and no ground ever builds a Bullet tree for it, nor for a ray that is not along z.
+TEST(GroundRay, BodiesMeetEveryKindOfGroundWithoutBuildingItsTree) {
+    auto flat = std::make_shared<Mesh>(Mesh::grid("flat", glm::vec3(0.0f), {8.0f, 8.0f}, 16, 16));
+    auto edited = std::make_shared<Mesh>(*flat);
+    edited->setVertices(edited->vertices());  // the same place, but no grid layout any more
+    ASSERT_FALSE(edited->gridLayout());
+    struct Case {
+        const char* name;
+        std::shared_ptr<Mesh> mesh;
+        glm::vec3 scale;
+    };
+    const Case cases[] = {
+        {"flat grid", flat, glm::vec3(1.0f)},
+        {"scaled grid", flat, {1.5f, 0.75f, 1.0f}},
+        {"edited grid", edited, glm::vec3(1.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        GameObject& ground = addGround(w, "Ground", c.mesh, {0.0f, 0.0f, 1.0f}, c.scale);
+        auto& collider = *ground.getComponent<MeshCollider>();
+        ground.addComponent<Recorder>(w.events);
+        GameObject& drill = w.scene().createObject("Drill");
+        drill.transform().setPosition({4.0f, 4.0f, -3.0f});
+        drill.addComponent<Rigidbody>().setKinematic(true);
+        drill.addComponent<SphereCollider>(0.5f);
+        drill.addComponent<Recorder>(w.events);
+        GameObject& blast = w.scene().createObject("Blast", &drill);
+        blast.addComponent<SphereCollider>(0.3f).setTrigger(true);
+        blast.addComponent<Recorder>(w.events);
+        GameObject& zone = w.scene().createObject("Zone", &drill);
+        zone.transform().setLocalPosition({2.0f, 0.0f, 0.0f});
+        zone.addComponent<BoxCollider>(glm::vec3(0.4f)).setTrigger(true);
+        zone.addComponent<Recorder>(w.events);
+        w.physics.physicsStep(0.02f);
+        EXPECT_TRUE(w.events.empty());
 
-    ASSERT_TRUE(w.physics.raycast({1.0f, 1.0f, 0.0f}, {0, 0, 1}, 5.0f));
-    GameObject& drill = w.scene().createObject("Drill");
-    drill.transform().setPosition({4.0f, 4.0f, -3.0f});
-    drill.addComponent<Rigidbody>().setKinematic(true);
-    drill.addComponent<SphereCollider>(0.5f);
-    drill.addComponent<Recorder>(w.events);
-    w.physics.physicsStep(0.02f);
-    EXPECT_FALSE(w.physics.groundTreeBuilt(collider)) << "rays along z and a far body need no tree";
+        // The body's sphere reaches 0.3 into the ground; the trigger sphere only 0.1.
+        drill.transform().setPosition({4.0f, 4.0f, 0.81f});
+        zone.transform().setLocalPosition({2.0f, 0.0f, 0.1f});
+        w.physics.physicsStep(0.02f);
+        auto seen = [&](const char* e) {
+            return std::find(w.events.begin(), w.events.end(), e) != w.events.end();
+        };
+        EXPECT_TRUE(seen("Drill touches Ground"));
+        EXPECT_TRUE(seen("Ground touches Drill"));
+        EXPECT_TRUE(seen("Blast enters Ground"));
+        EXPECT_TRUE(seen("Ground enters Blast"));
+        EXPECT_TRUE(seen("Zone enters Ground"));
+        EXPECT_TRUE(seen("Drill enters Ground")) << "a trigger's body hears of it too";
+        EXPECT_EQ(w.events.size(), 8u);
+        w.events.clear();
+        w.physics.physicsStep(0.02f);
+        EXPECT_TRUE(w.events.empty()) << "a resting touch goes on";
 
-    drill.transform().setPosition({4.0f, 4.0f, 0.8f});  // touching the ground plane at z = 1
-    w.physics.physicsStep(0.02f);
-    EXPECT_TRUE(w.physics.groundTreeBuilt(collider));
-    EXPECT_NE(std::find(w.events.begin(), w.events.end(), "Drill touches Ground"), w.events.end())
-        << "the body meets the ground in the step that built its tree";
+        drill.transform().setPosition({4.0f, 4.0f, -3.0f});
+        w.physics.physicsStep(0.02f);
+        EXPECT_TRUE(seen("Drill parts from Ground"));
+        EXPECT_TRUE(seen("Blast leaves Ground"));
+        EXPECT_TRUE(seen("Zone leaves Ground"));
+        EXPECT_EQ(w.events.size(), 8u);
 
-    World other;
-    GameObject& g2 = addGround(other, "Ground", mesh, {0.0f, 0.0f, 1.0f});
-    ASSERT_TRUE(other.physics.raycast({1.0f, 1.0f, 0.0f}, {0.1f, 0, 1}, 5.0f));
-    EXPECT_TRUE(other.physics.groundTreeBuilt(*g2.getComponent<MeshCollider>()));
+        EXPECT_TRUE(w.physics.raycast({1.0f, 1.0f, 0.0f}, {0.1f, 0.05f, 1.0f}, 5.0f));
+        EXPECT_FALSE(w.physics.groundTreeBuilt(collider));
+    }
+}
+
+// The sphere trigger against a flat grid is answered from its rectangle; against the same grid
+// without its layout Bullet tests the triangles. Both say the same at the rectangle's faces,
+// edges and corners, just inside and just outside reach.
+TEST(GroundRay, ASphereTriggerMeetsAFlatGridAsBulletMeetsItsTriangles) {
+    auto flat = std::make_shared<Mesh>(Mesh::grid("flat", glm::vec3(0.0f), {8.0f, 8.0f}, 16, 16));
+    auto edited = std::make_shared<Mesh>(*flat);
+    edited->setVertices(edited->vertices());
+    const float r = 0.5f;
+    const glm::vec3 places[] = {
+        {4.0f, 4.0f, 1.0f - r + 0.02f},
+        {4.0f, 4.0f, 1.0f - r - 0.02f},
+        {4.0f, 4.0f, 1.0f + r - 0.02f},
+        {4.0f, 4.0f, 1.0f + r + 0.02f},
+        {8.0f + r - 0.02f, 4.0f, 1.0f},
+        {8.0f + r + 0.02f, 4.0f, 1.0f},
+        {-0.3f, -0.3f, 1.0f},
+        {-0.4f, -0.4f, 1.0f},
+        {8.2f, 8.2f, 1.25f},
+        {8.3f, 8.3f, 1.3f},
+    };
+    int enters = 0, misses = 0;
+    for (const glm::vec3& at : places) {
+        SCOPED_TRACE(testing::Message()
+                     << "sphere at (" << at.x << ", " << at.y << ", " << at.z << ")");
+        bool entered[2] = {false, false};
+        for (int k = 0; k < 2; ++k) {
+            World w;
+            addGround(w, "Ground", k == 0 ? flat : edited, {0.0f, 0.0f, 1.0f});
+            GameObject& body = w.scene().createObject("Body");
+            body.transform().setPosition({20.0f, 20.0f, 20.0f});
+            body.addComponent<Rigidbody>().setKinematic(true);
+            GameObject& blast = w.scene().createObject("Blast", &body);
+            blast.addComponent<SphereCollider>(r).setTrigger(true);
+            blast.addComponent<Recorder>(w.events);
+            w.physics.physicsStep(0.02f);
+            body.transform().setPosition(at);
+            w.physics.physicsStep(0.02f);
+            entered[k] = std::find(w.events.begin(), w.events.end(), "Blast enters Ground") !=
+                         w.events.end();
+        }
+        EXPECT_EQ(entered[0], entered[1]);
+        (entered[0] ? enters : misses)++;
+    }
+    EXPECT_EQ(enters, 5);
+    EXPECT_EQ(misses, 5);
 }
 
 // What the world learns only from the scene's list of moved transforms: a grandparent's move,

@@ -134,6 +134,26 @@ TEST(PhysicsRaycast, AMeshWithABadIndexIsReportedAndLeftOut) {
     EXPECT_TRUE(w.physics.raycast({0.2f, 0.2f, -1.0f}, kAlongZ, 5.0f));
 }
 
+// Bullet's tree holds at most 2^21 - 1 triangles a mesh. Such a mesh as ground still answers
+// rays (and bodies); under a body it is reported and left out instead of corrupting the tree.
+TEST(PhysicsRaycast, AMeshTooLargeForATreeIsStillGroundButLeftOutUnderABody) {
+    World w;
+    auto mesh =
+        std::make_shared<Mesh>(Mesh::grid("huge", glm::vec3(0.0f), {8.0f, 8.0f}, 1025, 1025));
+    ASSERT_GT(mesh->triangleCount(), (std::size_t{1} << 21));
+    GameObject& ground = w.scene().createObject("Ground");
+    ground.addComponent<MeshCollider>(mesh);
+    EXPECT_TRUE(w.physics.raycast({4.0f, 4.0f, -1.0f}, kAlongZ, 5.0f));
+    EXPECT_TRUE(w.physics.raycast({4.0f, 4.0f, -1.0f}, {0.1f, 0.0f, 1.0f}, 5.0f));
+    EXPECT_FALSE(w.t.log.contains("more than the"));
+
+    ground.addComponent<Rigidbody>().setKinematic(true);
+    EXPECT_FALSE(w.physics.raycast({4.0f, 4.0f, -1.0f}, kAlongZ, 5.0f));
+    EXPECT_TRUE(
+        w.t.log.contains("MeshCollider on 'Ground': mesh 'huge' has 2101250 triangles, "
+                         "more than the 2097151 a physics tree can hold"));
+}
+
 TEST(PhysicsRaycast, EachPrimitiveIsHitAtItsSurface) {
     enum class Shape { Sphere, Box, CapsuleAlongZ, CapsuleAlongY };
     const struct {

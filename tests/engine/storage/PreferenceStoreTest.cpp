@@ -1,6 +1,8 @@
 #include "engine/storage/PreferenceStore.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -153,6 +155,97 @@ TEST_F(PreferenceStoreTest, AFolderThatCannotBeCreatedIsReported) {
     fs::create_directories(dir);
     std::ofstream(dir / "plain-file") << "x";
     EXPECT_THROW(engine::PreferenceStore(dir / "plain-file" / "prefs.db"), engine::StorageError);
+}
+
+// Another process's writer on the same file, holding the write lock until it is destroyed.
+class OtherWriter {
+public:
+    explicit OtherWriter(const fs::path& file) {
+        sqlite3_open(file.c_str(), &db_);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~OtherWriter() {
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+TEST_F(PreferenceStoreTest, AWriteTheStoreCannotTakeNowIsKeptAndWrittenByALaterRetry) {
+    const fs::path file = dir / "prefs.db";
+    engine::PreferenceStore store(file);
+    store.setString("saveKey", "old");
+    {
+        OtherWriter other(file);
+        std::string why;
+        EXPECT_FALSE(store.save("saveKey", "new", &why));
+        EXPECT_NE(why.find(file.string()), std::string::npos) << why;
+        EXPECT_FALSE(store.save("saveKey", "newer"));  // the kept value follows the latest
+        EXPECT_EQ(store.getString("saveKey"), "newer");
+        EXPECT_EQ(store.pendingKeys(), std::vector<std::string>{"saveKey"});
+        EXPECT_FALSE(store.retryPending());
+    }
+    EXPECT_EQ(engine::PreferenceStore(file).getString("saveKey"), "old");
+    EXPECT_TRUE(store.retryPending());
+    EXPECT_FALSE(store.hasPending());
+    EXPECT_EQ(engine::PreferenceStore(file).getString("saveKey"), "newer");
+    // A direct write of the key takes the place of a kept one.
+    {
+        OtherWriter other(file);
+        EXPECT_FALSE(store.save("saveKey", "lost"));
+    }
+    store.setString("saveKey", "direct");
+    EXPECT_TRUE(store.retryPending());
+    EXPECT_EQ(engine::PreferenceStore(file).getString("saveKey"), "direct");
+}
+
+TEST_F(PreferenceStoreTest, ReadingOnlyChangesNothingAndWorksInAFolderThatCannotBeWritten) {
+    const fs::path file = dir / "prefs.db";
+    {
+        // A store in the rollback journal, as another tool may leave it.
+        sqlite3* db = nullptr;
+        fs::create_directories(dir);
+        sqlite3_open(file.c_str(), &db);
+        sqlite3_exec(db,
+                     "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT "
+                     "NULL) WITHOUT ROWID; INSERT INTO preferences VALUES ('saveKey', 'v');",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    const auto journalMode = [&] {
+        std::ifstream in(file, std::ios::binary);
+        std::string header(20, '\0');
+        in.read(header.data(), 20);
+        return static_cast<int>(header[18]);  // 1: rollback journal, 2: WAL
+    };
+    ASSERT_EQ(journalMode(), 1);
+    {
+        engine::PreferenceStore reader(file, engine::PreferenceStore::Access::ReadOnly);
+        EXPECT_EQ(reader.getString("saveKey"), "v");
+        EXPECT_THROW(reader.setString("saveKey", "w"), engine::StorageError);
+    }
+    EXPECT_EQ(journalMode(), 1);
+    EXPECT_FALSE(fs::exists(dir / "prefs.db-wal"));
+    EXPECT_THROW(
+        engine::PreferenceStore(dir / "absent.db", engine::PreferenceStore::Access::ReadOnly),
+        engine::StorageError);
+    EXPECT_FALSE(fs::exists(dir / "absent.db"));
+
+    // The game's own store (WAL), closed, in a folder this process cannot write.
+    fs::remove(file);
+    { engine::PreferenceStore(file).setString("saveKey", "w"); }
+    ::chmod(dir.c_str(), 0555);
+    if (::access(dir.c_str(), W_OK) == 0) {
+        ::chmod(dir.c_str(), 0755);
+        GTEST_SKIP() << "running as a user who writes every folder";
+    }
+    std::optional<std::string> read;
+    EXPECT_NO_THROW(read = engine::PreferenceStore(file, engine::PreferenceStore::Access::ReadOnly)
+                               .getString("saveKey"));
+    ::chmod(dir.c_str(), 0755);
+    EXPECT_EQ(read, "w");
 }
 
 // Sets an environment variable for the life of the object, then restores it.

@@ -256,6 +256,27 @@ TEST_F(Tweens, ADestroyedTargetDropsItsTweensWithoutCallbacks) {
     EXPECT_EQ(tweens.activeCount(), 0u);
 }
 
+// Destroying an object drops its own tweens only: those finished and started again on it, those
+// started from a callback during the frame, and none of another object's.
+TEST_F(Tweens, ADestroyedObjectDropsOnlyItsOwnTweensWhateverTheirHistory) {
+    auto& other = test.scene().createObject("Other");
+    int otherDone = 0, dropped = 0;
+    tweens.move(other.transform(), {3.0f, 0.0f, 0.0f}, 1.0f).onComplete([&] { ++otherDone; });
+    tweens.move(transform, {1.0f, 0.0f, 0.0f}, 0.1f).onComplete([&] {
+        // Started during the update pass, on the same object.
+        tweens.scale(transform, glm::vec3(2.0f), 1.0f).onComplete([&] { ++dropped; });
+    });
+    tweens.scale(other.transform(), glm::vec3(0.5f), 2.0f);
+    seconds(0.2);  // the first move is over, the scale is running
+    EXPECT_EQ(tweens.activeCount(), 3u);
+    test.scene().destroy(object);
+    seconds(1.0);
+    EXPECT_EQ(dropped, 0);
+    EXPECT_EQ(otherDone, 1);
+    EXPECT_EQ(other.transform().position().x, 3.0f);
+    EXPECT_EQ(tweens.activeCount(), 1u);
+}
+
 TEST_F(Tweens, ASceneUnloadKillsEveryTween) {
     bool completed = false;
     test.engine.registerScene(0, [](engine::Scene&) {});

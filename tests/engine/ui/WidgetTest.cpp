@@ -45,7 +45,10 @@ TEST(Widget, AScalerFitsTheReferenceLayoutToAnyScreenAndKeepsItsPointsUnderTheFi
         EXPECT_FLOAT_EQ(button.scaleFactor(), c.scale);
         EXPECT_FLOAT_EQ(r.width, 200 * c.scale);
         EXPECT_FLOAT_EQ(r.x, c.width / 2.0f - 100 * c.scale);
-        EXPECT_FLOAT_EQ(r.y, c.height - 300 * c.scale);
+        // Anchored to the bottom of the frame: the reference layout scaled, centred on the
+        // screen (on a taller phone, bands of world above and below).
+        const float frameBottom = (c.height + 1920 * c.scale) / 2.0f;
+        EXPECT_FLOAT_EQ(r.y, frameBottom - 300 * c.scale);
 
         button.setWorldPosition({50, 60});
         EXPECT_NEAR(button.worldPosition().x, 50, 1e-3);

@@ -45,3 +45,24 @@ TEST(TutorialDataController, AStoreThatCannotBeReadIsNotWrittenOverInThatRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TutorialDataController, ARecordBeyondThePlayerRecordsCapIsKeptAsideUnread) {
+    const auto dir = testing_support::freshTempDir("tutorial-cap");
+    engine::PreferenceStore store(dir / "prefs.db");
+    // Valid JSON, but a megabyte of it: 125 MB took 1.4 GB and 9 s to start.
+    const std::string huge = R"({"CompletedNodes":[")" + std::string(1 << 20, 'k') + R"("]})";
+    store.setString(TutorialDataController::Key, huge);
+    engine::Log log;
+    engine::LogCapture captured(log);
+    TutorialDataController controller(store, log);
+    EXPECT_TRUE(controller.CompletedNodes().empty());
+    EXPECT_TRUE(captured.contains("cannot be read (too long: 1048599 characters, at most 65536)"));
+    EXPECT_EQ(store.getString("TutorialDataController.unreadable"), huge);
+    controller.CompleteNode("FirstDig");
+    EXPECT_EQ(store.getString(TutorialDataController::Key), R"({"CompletedNodes":["FirstDig"]})");
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

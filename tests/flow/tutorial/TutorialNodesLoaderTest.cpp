@@ -26,7 +26,7 @@ TEST(TutorialNodesLoader, ABadFileNamesTheFieldAndWhatWasExpected) {
          "t.json: nodes[0].Key: expected a non-empty text"},
         {R"({"nodes": [{"Key": "A", "steps": [{"class": "Jump"}]}]})",
          "t.json: nodes[0].steps[0].class: expected one of \"DrawTutorialStep\", "
-         "\"UpgradeLifetimeTutorialStep\", got the text \"Jump\""},
+         "\"UpgradeLifetimeTutorialStep\", got the text 'Jump'"},
         {R"({"nodes": [{"Key": "A", "steps": [{"class": "DrawTutorialStep"}]},
                        {"Key": "A", "steps": [{"class": "DrawTutorialStep"}]}]})",
          "t.json: nodes[1].Key: expected a key no other node has, got \"A\" again"},

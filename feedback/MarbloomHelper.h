@@ -4,7 +4,7 @@
 // event sink (engine::AnalyticsEventSink). The first call of the run also starts the general
 // analytics service.
 //
-//   PublisherAnalyticsHelper::Instance(scene()).CustomEvent("tutorial_started");
+//   MarbloomHelper::Instance(scene()).CustomEvent("tutorial_started");
 
 #include <cstdint>
 #include <optional>
@@ -20,7 +20,7 @@ class Scene;
 
 namespace drill {
 
-class PublisherAnalyticsHelper : public engine::Component {
+class MarbloomHelper : public engine::Component {
 public:
     // A key and the text of its value.
     using DataPair = std::pair<std::string, std::string>;
@@ -30,9 +30,9 @@ public:
     bool logs = true;
 
     // The helper of the running game: the remembered one, else one found in the scene
-    // (inactive ones included), else a new object "PublisherAnalyticsHelper" carrying it.
+    // (inactive ones included), else a new object "MarbloomHelper" carrying it.
     // The first call of a run starts the general analytics service.
-    static PublisherAnalyticsHelper& Instance(engine::Scene& scene);
+    static MarbloomHelper& Instance(engine::Scene& scene);
 
     // Only the presence of data1 decides whether the pairs are sent; all given pairs are logged.
     void CustomEvent(const std::string& eventName, const Data& data1 = {}, const Data& data2 = {},
@@ -55,7 +55,7 @@ private:
     engine::AnalyticsEventSink* sink() const;
 
     engine::AnalyticsEventSink::Level levelEvent;
-    static inline PublisherAnalyticsHelper* instance_ = nullptr;
+    static inline MarbloomHelper* instance_ = nullptr;
 };
 
 }  // namespace drill

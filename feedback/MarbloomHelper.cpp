@@ -1,38 +1,42 @@
-#include "feedback/PublisherAnalyticsHelper.h"
+#include "feedback/MarbloomHelper.h"
 
 #include "engine/analytics/GeneralAnalytics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "framework/SceneLifetime.h"
 
 namespace drill {
 
 namespace {
-constexpr const char* kLogPrefix = "=== PublisherSDK: ";
+constexpr const char* kLogPrefix = "=== MarbloomSDK: ";
 }  // namespace
 
-PublisherAnalyticsHelper& PublisherAnalyticsHelper::Instance(engine::Scene& scene) {
+MarbloomHelper& MarbloomHelper::Instance(engine::Scene& scene) {
     if (instance_ && instance_->alive()) return *instance_;
     if (auto* general = scene.engine().findService<engine::GeneralAnalytics>())
         general->initialize();
-    PublisherAnalyticsHelper* found = scene.findObjectOfType<PublisherAnalyticsHelper>(true);
-    if (!found)
-        found = &scene.createObject("PublisherAnalyticsHelper")
-                     .addComponent<PublisherAnalyticsHelper>();
+    MarbloomHelper* found = scene.findObjectOfType<MarbloomHelper>(true);
+    if (!found) {
+        engine::GameObject& object = scene.createObject("MarbloomHelper");
+        // Made at the first use, which may come mid-dig: it still lives as long as the scene.
+        object.addComponent<SceneLifetime>();
+        found = &object.addComponent<MarbloomHelper>();
+    }
     instance_ = found;
     return *found;
 }
 
-void PublisherAnalyticsHelper::onDestroy() {
+void MarbloomHelper::onDestroy() {
     if (instance_ == this) instance_ = nullptr;
 }
 
-engine::AnalyticsEventSink* PublisherAnalyticsHelper::sink() const {
+engine::AnalyticsEventSink* MarbloomHelper::sink() const {
     return engine().findService<engine::AnalyticsEventSink>();
 }
 
-void PublisherAnalyticsHelper::CustomEvent(const std::string& eventName, const Data& data1,
-                                           const Data& data2, const Data& data3) {
+void MarbloomHelper::CustomEvent(const std::string& eventName, const Data& data1, const Data& data2,
+                                 const Data& data3) {
     const std::string name = StringConverter(eventName);
     const engine::AnalyticsBag bag = DataCreator(name, data1, data2, data3);
     engine::AnalyticsEventSink* to = sink();
@@ -43,28 +47,25 @@ void PublisherAnalyticsHelper::CustomEvent(const std::string& eventName, const D
         to->customEvent(name);
 }
 
-void PublisherAnalyticsHelper::LevelStart(std::int32_t level, const Data& data1, const Data& data2,
-                                          const Data& data3) {
+void MarbloomHelper::LevelStart(std::int32_t level, const Data& data1, const Data& data2,
+                                const Data& data3) {
     levelEvent = engine::AnalyticsEventSink::Level{level};
     const engine::AnalyticsBag bag = DataCreator("progression_start", data1, data2, data3);
     if (engine::AnalyticsEventSink* to = sink()) to->progressionStart(levelEvent, bag);
 }
 
-void PublisherAnalyticsHelper::LevelComplete(const Data& data1, const Data& data2,
-                                             const Data& data3) {
+void MarbloomHelper::LevelComplete(const Data& data1, const Data& data2, const Data& data3) {
     const engine::AnalyticsBag bag = DataCreator("progression_complete", data1, data2, data3);
     if (engine::AnalyticsEventSink* to = sink()) to->progressionComplete(levelEvent, bag);
 }
 
-void PublisherAnalyticsHelper::LevelFailed(const Data& data1, const Data& data2,
-                                           const Data& data3) {
+void MarbloomHelper::LevelFailed(const Data& data1, const Data& data2, const Data& data3) {
     const engine::AnalyticsBag bag = DataCreator("progression_failed", data1, data2, data3);
     if (engine::AnalyticsEventSink* to = sink()) to->progressionFailed(levelEvent, bag);
 }
 
-engine::AnalyticsBag PublisherAnalyticsHelper::DataCreator(const std::string& eventName,
-                                                           const Data& data1, const Data& data2,
-                                                           const Data& data3) {
+engine::AnalyticsBag MarbloomHelper::DataCreator(const std::string& eventName, const Data& data1,
+                                                 const Data& data2, const Data& data3) {
     engine::AnalyticsBag bag;
     std::string text = kLogPrefix + eventName;
     for (const Data* data : {&data1, &data2, &data3}) {
@@ -79,7 +80,7 @@ engine::AnalyticsBag PublisherAnalyticsHelper::DataCreator(const std::string& ev
     return bag;
 }
 
-std::string PublisherAnalyticsHelper::StringConverter(const std::string& input) {
+std::string MarbloomHelper::StringConverter(const std::string& input) {
     std::string words;
     words.reserve(input.size() + 8);
     for (const char c : input) {

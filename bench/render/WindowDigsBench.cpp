@@ -1,0 +1,170 @@
+// Whole digs, each with its tally, restart and the tap that starts the next, played by the
+// balancing bot in a real (off-screen) window and, for comparison, headless: every frame timed,
+// resident memory sampled after each dig. What the player must never meet: memory that grows
+// from dig to dig, or one long frame at the restart (a software renderer that queued frames
+// used to hold 1.7 GB and stall 1-2 s there).
+//
+// Counters: resident memory after the first and the last dig and the growth between them; the
+// median and the longest frame over the run (the first frames, start-up, left out), and the
+// longest frame near a restart (from a second before a dig is counted to a second after).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "app/GameSession.h"
+#include "app/icons/GameIcons.h"
+#include "app/sim/Bot.h"
+#include "app/sim/SystemInfo.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Window.h"
+#include "engine/render/SpriteSheet.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Start-up frames (shader builds, the first uploads) are measured elsewhere.
+constexpr std::size_t kStartFrames = 5;
+constexpr std::size_t kNearRestart = 60;  // frames either side of a dig's end
+
+struct DigRun {
+    std::vector<double> frameMs;
+    std::vector<std::size_t> digEnds;  // frame index at which each dig was counted
+    std::vector<double> residentMB;    // after each dig
+};
+
+void report(benchmark::State& state, const DigRun& run) {
+    std::vector<double> frames(run.frameMs.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                         kStartFrames, run.frameMs.size())),
+                               run.frameMs.end());
+    if (frames.empty() || run.residentMB.empty()) {
+        state.SkipWithError("no dig was played");
+        return;
+    }
+    double restart = 0;
+    for (std::size_t end : run.digEnds)
+        for (std::size_t i = end > kNearRestart ? end - kNearRestart : 0;
+             i < std::min(run.frameMs.size(), end + kNearRestart); ++i)
+            restart = std::max(restart, run.frameMs[i]);
+    std::vector<double> sorted = frames;
+    std::nth_element(sorted.begin(),
+                     sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    const double longest = *std::max_element(frames.begin(), frames.end());
+    const double first = run.residentMB.front();
+    const double last = run.residentMB.back();
+    state.counters["digs"] = static_cast<double>(run.residentMB.size());
+    state.counters["frames"] = static_cast<double>(run.frameMs.size());
+    state.counters["rss_dig1_MB"] = first;
+    state.counters["rss_last_MB"] = last;
+    state.counters["rss_growth_%"] = first > 0 ? (last - first) * 100.0 / first : 0.0;
+    state.counters["frame_median_ms"] = median;
+    state.counters["frame_longest_ms"] = longest;
+    state.counters["longest/median"] = median > 0 ? longest / median : 0.0;
+    state.counters["restart_longest_ms"] = restart;
+}
+
+// Marks each dig's end and samples resident memory there.
+drill::Bot::DigDone recordDigs(DigRun& run) {
+    return [&run](const drill::DigRecord&) {
+        run.digEnds.push_back(run.frameMs.size());
+        run.residentMB.push_back(static_cast<double>(drill::residentKiB()) / 1024.0);
+    };
+}
+
+drill::AppOptions gameOptions(const std::filesystem::path& data, bool headless) {
+    std::filesystem::remove_all(data);
+    drill::AppOptions options;
+    options.headless = headless;
+    options.dataDir = data.string();
+    options.seed = 1;
+    return options;
+}
+
+drill::SimulationOptions botOptions(int digs) {
+    drill::SimulationOptions sim;
+    sim.digs = digs;
+    return sim;
+}
+
+void BM_WindowDigs(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (auto problem = engine::Window::displayProblem()) {
+        state.SkipWithError(problem->c_str());
+        return;
+    }
+    const auto data = std::filesystem::temp_directory_path() / "drill-bench-window-digs";
+    for (auto _ : state) {
+        drill::GameSession session(gameOptions(data, false));
+        engine::LogCapture quiet(session.engine().log());
+        auto& e = session.engine();
+        drill::icons::addGameIcons(engine::SpriteSheet::of(e), session.config());
+        DigRun run;
+        drill::Bot bot(session, botOptions(static_cast<int>(state.range(0))), recordDigs(run));
+        engine::WindowOptions window;
+        window.width = static_cast<int>(state.range(1));
+        window.height = window.width * 16 / 9;
+        window.vsync = false;
+        window.holdFrameRate = false;
+        window.fixedStep = true;
+        Clock::time_point last = Clock::now();
+        window.beforeFrame = [&] {
+            bot.beforeFrame();
+        };
+        // A frame is from one frame's end to the next: the game, the draw calls and showing it.
+        window.afterFrame = [&] {
+            const Clock::time_point now = Clock::now();
+            run.frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+            return !bot.finished();
+        };
+        e.clock().useFixedFrames(1.0f / 60.0f);
+        session.start();
+        if (engine::Window::run(e, window) != 0) state.SkipWithError("the window could not run");
+        if (bot.failed()) state.SkipWithError(bot.failure().c_str());
+        e.quit();
+        report(state, run);
+    }
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_WindowDigs)
+    ->ArgNames({"digs", "width"})
+    ->Args({3, 540})
+    ->Args({10, 540})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+void BM_HeadlessDigs(benchmark::State& state) {
+    const auto data = std::filesystem::temp_directory_path() / "drill-bench-headless-digs";
+    for (auto _ : state) {
+        drill::GameSession session(gameOptions(data, true));
+        engine::LogCapture quiet(session.engine().log());
+        auto& e = session.engine();
+        DigRun run;
+        drill::Bot bot(session, botOptions(static_cast<int>(state.range(0))), recordDigs(run));
+        e.clock().useFixedFrames(1.0f / 60.0f);
+        session.start();
+        while (!bot.finished()) {
+            const Clock::time_point start = Clock::now();
+            bot.beforeFrame();
+            e.runFrame(e.clock().frameStep());
+            run.frameMs.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        if (bot.failed()) state.SkipWithError(bot.failure().c_str());
+        e.quit();
+        report(state, run);
+    }
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_HeadlessDigs)->ArgName("digs")->Arg(10)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

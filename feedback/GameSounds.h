@@ -1,0 +1,30 @@
+#pragma once
+// The game's sound effects, made in code when the sound system starts: each is a short recipe
+// of tones and noise (engine/audio/Synth.h), added to the mixer once.
+
+#include <vector>
+
+#include "engine/audio/Mixer.h"
+
+namespace drill {
+
+struct GameSounds {
+    engine::SoundId drillLoop = 0;         // the motor and grinding, looped while the drill digs
+    std::vector<engine::SoundId> ore;      // one per ore kind, shallow to deep, richer with depth
+    engine::SoundId lifetimeTick = 0;      // a warning beep in the last seconds
+    engine::SoundId lifetimeLastTick = 0;  // the last second's, higher
+    engine::SoundId explosion = 0;
+    engine::SoundId tallyPanel = 0;  // a row of the tally slides in
+    engine::SoundId tallyCount = 0;  // one tick of its counting
+    engine::SoundId coin = 0;        // money arriving in the counter
+    engine::SoundId purchase = 0;
+    engine::SoundId refused = 0;
+    engine::SoundId launch = 0;  // the tap that throws the drill in
+    engine::SoundId finish = 0;  // the finish line's fanfare
+    engine::SoundId click = 0;   // any button
+
+    // Makes every sound and adds it to the mixer; `oreKinds` ore sounds.
+    static GameSounds create(engine::Mixer& mixer, int oreKinds);
+};
+
+}  // namespace drill

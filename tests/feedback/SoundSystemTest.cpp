@@ -1,0 +1,74 @@
+// The game's sound over one whole scripted dig, mixed headless into a buffer: the explosion is
+// heard at the frame the drill blows up, and nothing at all is heard with the sound switched off.
+
+#include "feedback/SoundSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "app/HeadlessRunner.h"
+#include "app/ScenarioScript.h"
+#include "data/signals/ProjectSignals.h"
+#include "engine/audio/Audio.h"
+#include "engine/signals/SignalBus.h"
+#include "engine/storage/PreferenceStore.h"
+#include "feedback/SettingsSystem.h"
+#include "tests/support/GameFixture.h"
+
+namespace drill {
+namespace {
+
+class Sound : public testing_support::GameFixture {
+protected:
+    // Plays scenarios/whole_dig.txt with the mix captured; returns the game time of the blast.
+    std::optional<double> playWholeDig() {
+        engine::Audio::of(engine()).setCapture(true);
+        std::optional<double> blast;
+        engine::SignalBus::of(engine()).get<ExplodeDrillSignal>().addListener(
+            [&] { blast = engine().clock().time(); });
+        HeadlessRun run;
+        run.scenario =
+            ScenarioScript::load(std::string(DRILL_SOURCE_DIR) + "/scenarios/whole_dig.txt");
+        EXPECT_EQ(runHeadless(*session, run), 0);
+        return blast;
+    }
+    const std::vector<float>& mix() { return engine::Audio::of(engine()).captured(); }
+    // Root mean square of the left channel over [from, from + seconds).
+    float loudness(double from, double seconds) {
+        const auto& m = mix();
+        const auto first =
+            static_cast<std::size_t>(std::max(0.0, from) * engine::Mixer::kSampleRate);
+        const auto count = static_cast<std::size_t>(seconds * engine::Mixer::kSampleRate);
+        double sum = 0.0;
+        std::size_t n = 0;
+        for (std::size_t i = first; i < first + count && 2 * i < m.size(); ++i, ++n)
+            sum += static_cast<double>(m[2 * i]) * m[2 * i];
+        return n ? static_cast<float>(std::sqrt(sum / n)) : 0.0f;
+    }
+};
+
+TEST_F(Sound, TheExplosionBurstsOutAtTheBlastFrame) {
+    const std::optional<double> blast = playWholeDig();
+    ASSERT_TRUE(blast);
+    // The drill digs audibly before it blows up: its loop and the ore it mines.
+    EXPECT_GT(loudness(2.0, 3.0), 0.01f);
+    const float before = loudness(*blast - 0.5, 0.45);
+    const float burst = loudness(*blast, 0.3);
+    EXPECT_GT(burst, 0.15f);
+    EXPECT_GT(burst, 3.0f * before) << "before " << before << ", burst " << burst;
+    // The boom starts within a frame of the blast, not later.
+    EXPECT_GT(loudness(*blast, 1.0 / 30.0), 2.0f * before);
+}
+
+TEST_F(Sound, WithTheSoundSwitchedOffTheWholeDigIsSilent) {
+    session->store().setString(SettingsSystem::kSoundKey, "0");
+    ASSERT_TRUE(playWholeDig());
+    ASSERT_GT(mix().size(), 2u * 20 * engine::Mixer::kSampleRate);  // the mixer still ran
+    EXPECT_TRUE(std::all_of(mix().begin(), mix().end(), [](float s) { return s == 0.0f; }));
+}
+
+}  // namespace
+}  // namespace drill
