@@ -129,7 +129,7 @@ void buildUpgradesUI(Scene& scene, const FlowLayout& layout) {
         // The level owned in the top corner, and under the icon, for a moment after a refused
         // press, the money missing.
         engine::Text& level = label(scene, "Level", o, {w * 0.64f, h * 0.03f, w * 0.32f, h * 0.1f},
-                                    "", 30.0f, opaque(f.disabledMoneyColor));
+                                    "", 32.0f, glm::vec4(f.textColor, 0.85f));
         level.alignment = engine::TextAlign::Right;
         engine::Text& missing = label(scene, "Missing", o, {0, h * 0.6f, w, h * 0.12f}, "", 34.0f,
                                       glm::vec4(1.0f, 0.45f, 0.35f, 1.0f));

@@ -51,7 +51,7 @@ void RouteStartSystem::OnUpdate() {
         ring->transform().setPosition(at);
         const float pulse = 0.5f + 0.5f * std::sin(time_ * 5.0f);
         ring->rect.width = ring->rect.height = ringSize_ * (1.0f + 0.22f * pulse);
-        ring->color.a = 0.55f + 0.45f * (1.0f - pulse);
+        ring->color.a = 0.8f + 0.2f * (1.0f - pulse);
     }
     // A stroke that has been held a moment without the drill reporting a path point did not
     // start on the drill: say where to start.

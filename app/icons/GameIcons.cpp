@@ -346,8 +346,8 @@ void addGameIcons(engine::SpriteSheet& sheet, int size,
                  [](vec2 p) {
                      return circle(p, {0, 0}, 0.8f);
                  },
-                 0.22f, {0.1f, 0.06f, 0.02f, 0.6f});
-             c.stroke([](vec2 p) { return circle(p, {0, 0}, 0.8f); }, 0.13f, {1, 1, 1, 1});
+                 0.28f, {0.1f, 0.06f, 0.02f, 0.6f});
+             c.stroke([](vec2 p) { return circle(p, {0, 0}, 0.8f); }, 0.17f, {1, 1, 1, 1});
          }},
         {"haptic_on",
          [](IconCanvas& c) {

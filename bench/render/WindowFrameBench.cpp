@@ -6,10 +6,14 @@
 //
 // The floor frame is what any frame at that size costs on this GPU through the same renderer
 // and window: the clear and one full-screen quad sampling a texture (1024 x 1024, mipmapped,
-// as the ground's earth is). A digging frame over the floor frame of the same size says how
+// as the ground's earth is). `cpuMs/frame` is the CPU time of the whole process a frame, the
+// software renderer's threads included: on a shared, loaded machine it varies far less than
+// the wall time. A digging frame over the floor frame of the same size says how
 // far the game's drawing is from the least a textured picture costs.
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
@@ -35,6 +39,29 @@ namespace {
 // landed, and timing starts a little later.
 constexpr int kPressFrame = 90;
 constexpr int kWarmUpFrames = 120;
+
+// CPU seconds the process has used, every thread's.
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Process CPU time from the first measured frame to the last.
+class CpuSpan {
+public:
+    void frame(int number) {
+        if (number == kWarmUpFrames) start_ = processCpuSeconds();
+        last_ = processCpuSeconds();
+    }
+    double msPerFrame(double frames) const { return (last_ - start_) * 1000.0 / frames; }
+
+private:
+    double start_ = 0, last_ = 0;
+};
 
 void BM_WindowDigFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -83,9 +110,11 @@ void BM_WindowDigFrame(benchmark::State& state) {
         }
     };
     engine::Renderer* renderer = nullptr;
+    CpuSpan cpu;
     window.afterFrame = [&] {
         ++frame;
         frameEnd = Clock::now();
+        cpu.frame(frame);
         if (frame <= kWarmUpFrames) return true;
         engineSeconds += std::chrono::duration<double>(frameEnd - frameStart).count();
         if (!renderer) renderer = e.findService<engine::Renderer>();
@@ -107,6 +136,7 @@ void BM_WindowDigFrame(benchmark::State& state) {
     state.counters["drawCalls/frame"] = drawCalls / frames;
     state.counters["engineMs/frame"] = engineSeconds * 1000.0 / frames;
     state.counters["showMs/frame"] = showSeconds * 1000.0 / frames;
+    state.counters["cpuMs/frame"] = cpu.msPerFrame(frames);
     std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_WindowDigFrame)
@@ -163,14 +193,18 @@ void main() { fragColor = vec4(vUv, fract(vUv.x * 7.0 + vUv.y * 13.0), 1.0); }
     window.fixedStep = true;
     int frame = 0;
     double drawCalls = 0;
+    CpuSpan cpu;
     window.afterFrame = [&] {
-        if (++frame <= kWarmUpFrames) return true;
+        cpu.frame(++frame);
+        if (frame <= kWarmUpFrames) return true;
         drawCalls += static_cast<double>(e.findService<engine::Renderer>()->lastFrame().drawCalls);
         return state.KeepRunning();
     };
     e.clock().useFixedFrames(1.0f / 60.0f);
     if (engine::Window::run(e, window) != 0) state.SkipWithError("the window could not run");
-    state.counters["drawCalls/frame"] = drawCalls / static_cast<double>(state.iterations());
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["drawCalls/frame"] = drawCalls / frames;
+    state.counters["cpuMs/frame"] = cpu.msPerFrame(frames);
 }
 BENCHMARK(BM_WindowFloorFrame)
     ->ArgName("width")

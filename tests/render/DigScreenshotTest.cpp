@@ -66,6 +66,7 @@ TEST_F(DigScreenshot, ARingOnTheLandedDrillShowsWhereTheRouteStarts) {
         const glm::vec2 at = r.center() + r.width * 0.4f * glm::vec2(std::cos(a), std::sin(a));
         lit += shot.share(at, 2, yellow) > 0.2f;
     }
+    // The lifetime timer and the tutorial's finger cover a few of them.
     EXPECT_GE(lit, 10) << "of 16 points on the ring in " << shot.path;
 }
 

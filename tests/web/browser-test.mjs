@@ -209,12 +209,18 @@ requestAnimationFrame(frame); console.log('clear-only page running');
     // 2. The tutorial by touch: a stroke from the landed drill, the tally's OK, the first purchase.
     await page.waitFor(/Tutorial step DrawTutorialStep begins/, 20000);
     await sleep(2000);  // the drill jumps into the ground by itself
+    const soundState = () => page.evaluate(
+      "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'");
+    const soundBefore = await soundState();
     const legs = [];
     for (const [x, y, seconds] of [[0, -1.5, 0], [0.5, -4, 0.6], [-0.5, -8, 0.8]])
       legs.push({ to: await page.worldPoint(x, y), seconds });
     await page.stroke(legs, { secondFinger: [40, 200] });
     await page.waitFor(/Tutorial step DrawTutorialStep completed/, 10000);
     check(true, 'a touch stroke draws the route and completes the drawing step');
+    const soundAfter = await soundState();
+    check(soundAfter === 'running',
+          `the sound starts with the first touch (before: ${soundBefore}, after: ${soundAfter})`);
     const tally = await page.waitFor(/Ore tally: /, 45000);
     check(true, `the dig ends in a tally (${tally})`);
     await sleep(1500);
@@ -271,11 +277,12 @@ requestAnimationFrame(frame); console.log('clear-only page running');
     const digLegs = [];
     for (const [x, y, seconds] of [[0, -1.5, 0], [1, -4, 0.8], [-1, -7, 0.8], [1, -10, 0.8], [0, -13, 0.8]])
       digLegs.push({ to: await page.worldPoint(x, y), seconds });
-    await page.stroke(digLegs);
-    await sleep(1000);
+    const drawing = page.stroke(digLegs);
+    await sleep(2000);  // mid-stroke: the route ahead of the digging drill
     const shot = await page.send('Page.captureScreenshot', { format: 'png' });
     writeFileSync(join(root, 'browser-screenshot.png'), Buffer.from(shot.data, 'base64'));
-    await sleep(1000);
+    await drawing;
+    await sleep(2000);
     figures.digging = await stopFrameClock(page);
     const clear = await gamePage(browser, 'clear-only');
     await clear.send('Page.navigate', { url: `${server.url}/clear-only.html` });

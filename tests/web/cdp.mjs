@@ -51,7 +51,6 @@ export async function launchChromium() {
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--disable-quic', '--disable-extensions', '--disable-background-timer-throttling',
     '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows',
-    '--autoplay-policy=no-user-gesture-required',
     `--user-data-dir=${profile}`, '--remote-debugging-port=0', 'about:blank',
   ];
   // The sandbox cannot start as root; users are not root, so only then is it turned off.

@@ -53,28 +53,28 @@ TEST_F(DataFolderLockTest, ASecondClaimIsRefusedWithTheFolderUntilTheFirstEnds) 
             EXPECT_NE(std::string(e.what()).find(dir.string()), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find("in use"), std::string::npos) << e.what();
         }
-        EXPECT_NO_THROW(engine::claimDataFolder(dir / "another"));
+        EXPECT_NO_THROW((void)engine::claimDataFolder(dir / "another"));
     }
-    EXPECT_NO_THROW(engine::claimDataFolder(dir));
+    EXPECT_NO_THROW((void)engine::claimDataFolder(dir));
 }
 
 TEST_F(DataFolderLockTest, AnotherLiveProcessHoldsTheFolderAndADeadOneNeverDoes) {
     int release = -1;
     const pid_t holder = childClaiming(false, &release);
-    EXPECT_THROW(engine::claimDataFolder(dir), engine::DataFolderInUse);
+    EXPECT_THROW((void)engine::claimDataFolder(dir), engine::DataFolderInUse);
     char c = 1;
     EXPECT_EQ(::write(release, &c, 1), 1);
     ::close(release);
     int status = 0;
     ::waitpid(holder, &status, 0);
-    EXPECT_NO_THROW(engine::claimDataFolder(dir));
+    EXPECT_NO_THROW((void)engine::claimDataFolder(dir));
 
     // Killed with the claim held: the lock file stays, the claim does not.
     const pid_t dead = childClaiming(true, &release);
     ::close(release);
     ::waitpid(dead, &status, 0);
     EXPECT_TRUE(fs::exists(dir / engine::kDataFolderLockName));
-    EXPECT_NO_THROW(engine::claimDataFolder(dir));
+    EXPECT_NO_THROW((void)engine::claimDataFolder(dir));
 }
 
 TEST_F(DataFolderLockTest, APlatformPlugsInItsOwnClaim) {
@@ -90,7 +90,7 @@ TEST_F(DataFolderLockTest, APlatformPlugsInItsOwnClaim) {
     b.reset();
     a.reset();
     auto c = engine::claimDataFolder(dir);
-    EXPECT_THROW(engine::claimDataFolder(dir), engine::DataFolderInUse);
+    EXPECT_THROW((void)engine::claimDataFolder(dir), engine::DataFolderInUse);
 }
 
 }  // namespace
