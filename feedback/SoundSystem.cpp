@@ -33,8 +33,9 @@ void SoundSystem::OnInit() {
     lastMoney_ = player->wallet.CurrentMoney();
     keep(player->wallet.OnMoneyChange.add([this] { OnMoneyChange(); }));
     if (auto* ui = engine().findService<engine::UI>())
-        keep(ui->onPress.add(
-            [this](const engine::Button& button, bool clicked) { OnButtonPress(button, clicked); }));
+        keep(ui->onPress.add([this](const engine::Button& button, bool clicked) {
+            OnButtonPress(button, clicked);
+        }));
     startRoutine(Co_FollowDig());
 }
 
