@@ -49,11 +49,15 @@ function(drill_web_executable target kind)
         set(font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
         target_link_options(${target} PRIVATE ${common} -sENVIRONMENT=web -sUSE_WEBGL2=1
             -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sMINIFY_HTML=0 -lidbfs.js
+            # Two helpers SDL's audio calls from its inline JavaScript (web/sdl-audio-deps.js).
+            "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/sdl-audio-deps.js"
+            "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['drill_sdl_audio_deps']"
             "SHELL:--shell-file ${page}"
             "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
             "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenarios@/scenarios"
             "SHELL:--preload-file ${font}@${font}")
-        set_target_properties(${target} PROPERTIES SUFFIX ".html" LINK_DEPENDS ${page})
+        set_target_properties(${target} PROPERTIES SUFFIX ".html"
+            LINK_DEPENDS "${page};${CMAKE_SOURCE_DIR}/web/sdl-audio-deps.js")
     else()
         target_link_options(${target} PRIVATE ${common} -sENVIRONMENT=node -sNODERAWFS=1)
         set_target_properties(${target} PROPERTIES SUFFIX ".js")
