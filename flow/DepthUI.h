@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Handle.h"
 #include "framework/UIScreen.h"
 
 namespace engine {
@@ -18,10 +19,10 @@ class DepthUI : public UIScreen {
 public:
     // Set by the scene builder. The icon and the end point share a parent widget; positions
     // are taken in that parent's frame.
-    engine::Text* depthText = nullptr;
-    engine::Image* depthBarFill = nullptr;
-    engine::Image* depthBarDrillIcon = nullptr;
-    engine::Widget* drillIconEndPoint = nullptr;
+    engine::Handle<engine::Text> depthText;
+    engine::Handle<engine::Image> depthBarFill;
+    engine::Handle<engine::Image> depthBarDrillIcon;
+    engine::Handle<engine::Widget> drillIconEndPoint;
 
     // Recorded by Subscribe: where the icon stands at zero and at full depth.
     glm::vec3 drillIconInitPosition{0.0f};

@@ -3,6 +3,7 @@
 // its button hands over to the ore tally.
 
 #include "engine/core/Event.h"
+#include "engine/core/Handle.h"
 #include "flow/FinishUI.h"
 #include "framework/GameSystemWithScreen.h"
 
@@ -15,7 +16,7 @@ namespace drill {
 class FinishSystem : public GameSystemWithScreen<FinishUI> {
 public:
     // Set by the scene builder: the burst that celebrates the finish, played at the drill.
-    engine::ParticleEffect* celebration = nullptr;
+    engine::Handle<engine::ParticleEffect> celebration;
     // The celebration plays this long before the finish screen opens.
     static constexpr float kCelebrationSeconds = 0.9f;
 

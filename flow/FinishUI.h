@@ -2,6 +2,7 @@
 // The screen shown when the drill reaches the finish line; its button moves on to the tally.
 
 #include "engine/core/Event.h"
+#include "engine/core/Handle.h"
 #include "framework/UIScreen.h"
 
 namespace engine {
@@ -13,7 +14,7 @@ namespace drill {
 class FinishUI : public UIScreen {
 public:
     // Set by the scene builder.
-    engine::Button* nextButton = nullptr;
+    engine::Handle<engine::Button> nextButton;
 
     engine::Event<> NextButtonClicked;
 

@@ -12,6 +12,7 @@
 #include "data/records/UpgradeType.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Event.h"
+#include "engine/core/Handle.h"
 #include "flow/TapToPlayUI.h"
 #include "framework/GameSystemWithScreen.h"
 
@@ -37,7 +38,7 @@ public:
 private:
     engine::Routine Co_GroundDrill();
 
-    UpgradesUI* upgradesUI = nullptr;
+    engine::Handle<UpgradesUI> upgradesUI;
 };
 
 }  // namespace drill

@@ -2,6 +2,7 @@
 // The tap screen: a full-screen tap area that starts the next dig.
 
 #include "engine/core/Event.h"
+#include "engine/core/Handle.h"
 #include "framework/UIScreen.h"
 
 namespace engine {
@@ -13,7 +14,7 @@ namespace drill {
 class TapToPlayUI : public UIScreen {
 public:
     // Set by the scene builder: the tap area.
-    engine::Button* tapArea = nullptr;
+    engine::Handle<engine::Button> tapArea;
 
     engine::Event<> OnTap;
 

@@ -11,6 +11,7 @@
 #include "data/records/UpgradeType.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Handle.h"
 
 namespace engine {
 class Button;
@@ -30,13 +31,13 @@ public:
     // Set by the scene builder.
     struct Parts {
         UpgradeType type = UpgradeType::Lifetime;
-        engine::Button* button = nullptr;
+        engine::Handle<engine::Button> button;
         IconLook enabledMoneySprite;
         IconLook disabledMoneySprite;
-        engine::Image* moneyIcon = nullptr;
-        engine::Text* priceText = nullptr;
-        engine::Text* levelText = nullptr;    // "3/8"
-        engine::Text* missingText = nullptr;  // shown for a moment after a refused press
+        engine::Handle<engine::Image> moneyIcon;
+        engine::Handle<engine::Text> priceText;
+        engine::Handle<engine::Text> levelText;    // "3/8"
+        engine::Handle<engine::Text> missingText;  // shown for a moment after a refused press
     };
     Parts parts;
 

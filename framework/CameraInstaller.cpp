@@ -1,5 +1,6 @@
 #include "framework/CameraInstaller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -37,10 +38,11 @@ void CameraInstaller::Process() {
         if (!camera)
             throw std::runtime_error("CameraInstaller on '" + gameObject().path() + "': cameras[" +
                                      std::to_string(i) + "] is empty");
-        if (!fovDictionary.emplace(camera, DesignValue(*camera)).second)
+        if (Collected(camera))
             throw std::runtime_error("CameraInstaller on '" + gameObject().path() +
                                      "': the camera on '" + camera->gameObject().path() +
                                      "' is listed twice");
+        fovDictionary.emplace_back(camera, DesignValue(*camera));
     }
     Resize();
 }
@@ -74,6 +76,7 @@ void CameraInstaller::Resize() {
         return;
     }
     for (auto& [camera, v] : fovDictionary) {
+        if (!camera) continue;
         const float result = FitValue(v, ratio, aspect);
         if (camera->orthographic())
             camera->setOrthographicSize(result);
@@ -90,12 +93,17 @@ void CameraInstaller::update() {
 
 void CameraInstaller::AddCamera(engine::Camera* camera, bool autoResize) {
     if (!scaleFOV || !camera) return;
-    if (fovDictionary.contains(camera)) {
+    if (Collected(camera)) {
         engine().log().info("Camera was already added");
         return;
     }
-    fovDictionary.emplace(camera, DesignValue(*camera));
+    fovDictionary.emplace_back(camera, DesignValue(*camera));
     if (autoResize) Resize();
+}
+
+bool CameraInstaller::Collected(const engine::Camera* camera) const {
+    return std::any_of(fovDictionary.begin(), fovDictionary.end(),
+                       [camera](const auto& entry) { return entry.first.get() == camera; });
 }
 
 }  // namespace drill

@@ -6,7 +6,7 @@
 // window size. The fit follows the screen when its size changes (a resize, full screen).
 // Fitting always starts from the values stored when a camera was collected, so it never drifts.
 
-#include <map>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -33,8 +33,9 @@ public:
     // devices).
     glm::vec2 screenRatioClamp{0.0f, 1.0f};
 
-    // Design-time value per camera: orthographic size, or vertical field of view in degrees.
-    std::map<engine::Camera*, float> fovDictionary;
+    // Design-time value per camera: orthographic size, or vertical field of view in degrees. A
+    // camera destroyed since it was collected reads as null and is passed over.
+    std::vector<std::pair<engine::Handle<engine::Camera>, float>> fovDictionary;
 
     int Order() const override { return 1000; }
     // Collects the cameras and fits them. A camera listed twice (or an empty slot) throws.
@@ -52,6 +53,7 @@ public:
 
 private:
     static float DesignValue(const engine::Camera& camera);
+    bool Collected(const engine::Camera* camera) const;
     engine::ScreenSize fittedTo_{};
 };
 

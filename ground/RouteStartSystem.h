@@ -4,6 +4,7 @@
 // brings up a short hint beside the drill to start there. Only looks: drawing and the drill's
 // movement follow their own rules.
 
+#include "engine/core/Handle.h"
 #include "framework/GameSystem.h"
 
 namespace engine {
@@ -16,8 +17,8 @@ namespace drill {
 class RouteStartSystem : public GameSystem {
 public:
     // Set by the scene builder: both hang at the drill (world-space widgets).
-    engine::Image* ring = nullptr;
-    engine::Text* hint = nullptr;
+    engine::Handle<engine::Image> ring;
+    engine::Handle<engine::Text> hint;
 
     // A stroke held this long without reaching the drill brings up the hint.
     static constexpr float kMissSeconds = 0.25f;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 
 namespace engine {
 class Image;
@@ -17,9 +18,9 @@ namespace drill {
 class OreCostPanel : public engine::Component {
 public:
     // Set by the scene builder.
-    engine::Text* oreCount = nullptr;
-    engine::Text* cost = nullptr;
-    engine::Image* icon = nullptr;
+    engine::Handle<engine::Text> oreCount;
+    engine::Handle<engine::Text> cost;
+    engine::Handle<engine::Image> icon;
 
     engine::Text* OreCount() const { return oreCount; }
     engine::Text* Cost() const { return cost; }

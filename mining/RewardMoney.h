@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 
 namespace engine {
@@ -19,8 +20,8 @@ namespace drill {
 class RewardMoney : public engine::Cloneable<RewardMoney> {
 public:
     // Set in the template; a copy points at its own parts.
-    engine::CanvasGroup* canvasGroup = nullptr;
-    engine::Text* moneyText = nullptr;
+    engine::Handle<engine::CanvasGroup> canvasGroup;
+    engine::Handle<engine::Text> moneyText;
 
     // moveSpeed is the travel time in seconds. The label is removed fadeDuration + 0.5 s
     // after this call, wherever it then is.
