@@ -233,15 +233,15 @@ void addUpgradeAndLaunchSystems(Scene& scene, GameObject& state, const FlowLayou
 void addDigEndSystems(Scene& scene, GameObject& state) {
     // Confetti for the finish: the band's two colours and the game's gold.
     engine::ParticleSettings s;
-    s.count = 70;
+    s.count = 90;
     s.lifetime = 1.4f;
-    s.speed = 9.0f;
+    s.speed = 11.0f;
     s.speedVariation = 0.6f;
     s.direction = {0, 1, 0};
     s.spreadAngle = 70.0f;
     s.gravity = 8.0f;
-    s.startSize = 0.22f;
-    s.endSize = 0.12f;
+    s.startSize = 0.5f;
+    s.endSize = 0.3f;
     s.startColor = glm::vec4(1.0f, 0.85f, 0.2f, 1.0f);
     s.endColor = glm::vec4(1.0f, 1.0f, 1.0f, 0.0f);
     GameObject& burst = scene.createObject("FinishCelebration");

@@ -1,5 +1,6 @@
 #include "mining/DrillExplosionSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -50,7 +51,9 @@ void DrillExplosionSystem::ExplodeGround() {
     lastCastCount = 0;
     if (!game->drill || !stats) return;
     const glm::vec3 p = game->drill->transform().position();
-    const float radius = stats->explosionRadius;
+    // Beyond the widest blast the ground can hold the disc covers all of it anyway; the limit
+    // keeps a huge radius (a record edited by hand) from casting rays for ever.
+    const float radius = std::min(stats->explosionRadius, kMaxGroundBlastRadius);
     const float s = offset;
     if (radius <= -radius) return;
     const auto& physics = engine::Physics::of(engine());
@@ -75,8 +78,8 @@ void DrillExplosionSystem::ExplodeGround() {
                                          MeshDrawer::ColorChannel::GreenAndRed);
         }
     }
-    engine().log().info(
-        fmt::format("The drill exploded at ({:.1f}, {:.1f}) with radius {}", p.x, p.y, radius));
+    engine().log().info(fmt::format("The drill exploded at ({:.1f}, {:.1f}) with radius {}", p.x,
+                                    p.y, stats->explosionRadius));
 }
 
 void DrillExplosionSystem::ExplodeResources() {

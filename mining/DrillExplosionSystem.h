@@ -18,6 +18,9 @@ public:
     // explosion radius.
     static constexpr float offset = DrillStats::kExplosionStep;
     static constexpr float kRayLength = 30.0f;
+    // The ground blast paints at most this radius (100 world units, far wider than any ground):
+    // a million rays at most, where a radius of 10^9 would never end.
+    static constexpr float kMaxGroundBlastRadius = 500.0f;
 
     // Set by the scene builder; none: the blast shows only the destroy effect.
     engine::Handle<BlastEffects> blastEffects;

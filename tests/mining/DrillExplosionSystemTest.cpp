@@ -66,6 +66,20 @@ TEST_F(Explosion, ARadiusOfFiveCellsBlastsTheDiscButItsBottomRowAndRightColumn) 
         EXPECT_EQ(dugAt(cell(k.r, k.c)), k.dug) << "row " << k.r << ", column " << k.c;
 }
 
+TEST_F(Explosion, AHugeRadiusFromAnEditedRecordBlastsTheWholeGroundAndEnds) {
+    // Past 2^24 a float radius no longer steps down by one: the grid of rays never ended.
+    for (const float radius : {1e9f, 3e38f}) {
+        MeshDrawer::DrawReset();
+        stats().explosionRadius = radius;
+        explosion().ExplodeGround();
+        const float cap = DrillExplosionSystem::kMaxGroundBlastRadius;
+        EXPECT_GT(explosion().LastCastCount(), 0) << radius;
+        EXPECT_LE(explosion().LastCastCount(), static_cast<int>(4 * cap * cap)) << radius;
+        EXPECT_TRUE(dugAt(cell(0, 0))) << radius;
+        EXPECT_TRUE(dugAt(cell(20, -20))) << radius;
+    }
+}
+
 TEST_F(Explosion, TheBlastFlashesThrowsDebrisAndLeavesACraterUntilTheRestart) {
     BlastEffects& blast = *explosion().blastEffects;
     stats().explosionRadius = 0;  // even the smallest blast shows
