@@ -62,9 +62,9 @@ ScenarioCommand parseLine(const std::vector<std::string>& w) {
     const std::string& verb = w[0];
     auto expectCount = [&](std::size_t n) {
         if (w.size() != n)
-            throw std::invalid_argument(engine::quotedExcerpt(verb) + " takes " +
-                                        std::to_string(n - 1) + " argument(s), got " +
-                                        std::to_string(w.size() - 1));
+            throw std::invalid_argument(
+                engine::quotedExcerpt(verb) + " takes " + std::to_string(n - 1) +
+                (n == 2 ? " argument, got " : " arguments, got ") + std::to_string(w.size() - 1));
     };
     if (verb == "wait") {
         expectCount(2);

@@ -126,9 +126,9 @@ void buildUpgradesUI(Scene& scene, const FlowLayout& layout) {
         image(icon, {w * 0.3f, h * 0.2f, w * 0.4f, w * 0.4f}, std::string(k.icon), glm::vec4(1.0f));
         engine::Text& value =
             label(scene, "Value", o, {0, h * 0.2f + w * 0.42f, w, h * 0.14f}, "", 36.0f, text);
-        // The level owned in the top corner, and under the icon, for a moment after a refused
-        // press, the money missing.
-        engine::Text& level = label(scene, "Level", o, {w * 0.64f, h * 0.03f, w * 0.32f, h * 0.1f},
+        // The level owned beside the icon (the title above runs the card's width), and under
+        // the icon, for a moment after a refused press, the money missing.
+        engine::Text& level = label(scene, "Level", o, {w * 0.7f, h * 0.2f, w * 0.27f, h * 0.1f},
                                     "", 32.0f, glm::vec4(f.textColor, 0.85f));
         level.alignment = engine::TextAlign::Right;
         engine::Text& missing = label(scene, "Missing", o, {0, h * 0.6f, w, h * 0.12f}, "", 34.0f,

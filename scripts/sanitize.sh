@@ -19,7 +19,9 @@ cmake --build "$build" -j"$jobs"
 # tests, whose GL driver keeps memory to the end) keeps that, as these options leave them alone.
 export ASAN_OPTIONS=abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$build" --output-on-failure -j"$jobs"
+# The shipped-pacing runs play 210 digs a seed to check design figures, which are the same bytes in
+# any build; under the sanitizers each takes minutes. The bot's own tests still run here.
+ctest --test-dir "$build" --output-on-failure -j"$jobs" -E 'ShippedPacing'
 
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT

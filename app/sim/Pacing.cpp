@@ -174,10 +174,11 @@ std::string formatPacing(const PacingFigures& f, const PacingTargets& targets) {
     out += fmt::format("    tutorial pay {}, first ordinary dig ({}) pays {}\n", f.tutorialEarned,
                        shown(f.firstOrdinaryDig), f.firstOrdinaryEarned);
     out += fmt::format(
-        "    first purchase after {} ordinary digs; digs between purchases: median "
-        "{}, longest {} ({} purchases)\n",
-        shown(f.digsToFirstPurchase), shown(f.medianWait, "{:.1f}"), shown(f.longestWait),
-        f.waits.size());
+        "    first purchase after {} ordinary dig{}; digs between purchases: median "
+        "{}, longest {} ({} purchase{})\n",
+        shown(f.digsToFirstPurchase), f.digsToFirstPurchase == 1 ? "" : "s",
+        shown(f.medianWait, "{:.1f}"), shown(f.longestWait), f.waits.size(),
+        f.waits.size() == 1 ? "" : "s");
     out += fmt::format("    finish line first reached at dig {}; every upgrade maxed at dig {}\n",
                        shown(f.firstFinishDig), shown(f.allMaxedDig));
     out += fmt::format(

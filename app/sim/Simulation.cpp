@@ -192,8 +192,15 @@ int runSimulation(const AppOptions& options, const std::string& programPath) {
 
     int status = 0;
     // A long run must not grow: what dig 50 holds is what every later dig may hold, give or take
-    // a MiB of allocator slack.
-    if (timings.size() >= 100 && timings.back().residentKiB - timings[49].residentKiB > 1024) {
+    // a MiB of allocator slack. Under AddressSanitizer freed memory waits in its quarantine, so
+    // there the figure is reported but proves nothing.
+#if defined(DRILL_ASAN)
+    constexpr bool kMemoryIsChecked = false;
+#else
+    constexpr bool kMemoryIsChecked = true;
+#endif
+    if (kMemoryIsChecked && timings.size() >= 100 &&
+        timings.back().residentKiB - timings[49].residentKiB > 1024) {
         report += fmt::format("  FAILED: resident memory grew by {} KiB after dig 50\n",
                               timings.back().residentKiB - timings[49].residentKiB);
         status = 1;

@@ -40,7 +40,9 @@ TEST(ScenarioScript, ALineItCannotReadNamesTheFileLineAndReason) {
         const char* message;
     };
     const Case cases[] = {
-        {"wait\n", "s.txt:1: 'wait' takes 1 argument(s), got 0"},
+        {"wait\n", "s.txt:1: 'wait' takes 1 argument, got 0"},
+        {"wait 1 2\n", "s.txt:1: 'wait' takes 1 argument, got 2"},
+        {"press world 1 2 3\n", "s.txt:1: 'press' takes 3 arguments, got 4"},
         {"wait -1\n", "s.txt:1: seconds: expected a number from 0 to 3600, got '-1'"},
         // A wait beyond every frame counter used to run nothing and report success.
         {"wait 1e18\n", "s.txt:1: seconds: expected a number from 0 to 3600, got '1e18'"},
@@ -52,7 +54,7 @@ TEST(ScenarioScript, ALineItCannotReadNamesTheFileLineAndReason) {
         {"press screen 1 2x\n", "s.txt:1: y: expected a number, got '2x'"},
         {"jump 3\n",
          "s.txt:1: unknown command 'jump' (expected wait, press, move, release or click)"},
-        {"click\n", "s.txt:1: 'click' takes 1 argument(s), got 0"},
+        {"click\n", "s.txt:1: 'click' takes 1 argument, got 0"},
         // A token is quoted as a short excerpt: a 100 MB token filled standard error.
         {"wait 1x\x01\n", "s.txt:1: seconds: expected a number, got '1x\\x01'"},
     };

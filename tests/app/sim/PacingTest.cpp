@@ -82,6 +82,24 @@ TEST(Pacing, CountsTheDigsBetweenPurchasesFromTheFirstOrdinaryDigUntilAllIsMaxed
         << text;
 }
 
+TEST(Pacing, TheSummaryCountsDigsAndPurchasesInTheRightNumber) {
+    struct Case {
+        std::optional<int> digsToFirstPurchase;
+        std::size_t purchases;
+        const char* expected;
+    };
+    for (const Case& c : {Case{1, 1, "after 1 ordinary dig; "}, Case{1, 1, "(1 purchase)"},
+                          Case{2, 3, "after 2 ordinary digs; "}, Case{2, 3, "(3 purchases)"},
+                          Case{std::nullopt, 0, "after - ordinary digs; "},
+                          Case{std::nullopt, 0, "(0 purchases)"}}) {
+        drill::PacingFigures f;
+        f.digsToFirstPurchase = c.digsToFirstPurchase;
+        f.waits.assign(c.purchases, 2);
+        const std::string text = drill::formatPacing(f, {});
+        EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+    }
+}
+
 TEST(Pacing, ARunThatEndsBeforeAllIsMaxedCountsItsOpenWaitAndMissesTheTargets) {
     const auto digs = play({{{0, 0, 0}, 40, 10},
                             {{1, 0, 0}, 2, 10},
