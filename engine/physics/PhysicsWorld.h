@@ -224,6 +224,7 @@ private:
     void rebuildBody(BodyEntry& b);
     bool buildShape(ColliderEntry& e, glm::vec3 scale);
     void detach(ColliderEntry& e);
+    void leaveCompound(ColliderEntry& e);
     void removeObject(ColliderEntry& e);
     void writeBack();
     void gatherContacts();

@@ -84,14 +84,17 @@ void PhysicsWorld::removeObject(ColliderEntry& e) {
     e.object.reset();
 }
 
+// The compound must not keep a shape that is about to go or be rebuilt.
+void PhysicsWorld::leaveCompound(ColliderEntry& e) {
+    if (!e.inCompound || !e.body) return;
+    if (e.shape) e.body->compound->removeChildShape(e.shape);
+    std::erase(e.body->children, &e);
+    e.body->rebuild = true;
+    queue(*e.body);
+}
+
 void PhysicsWorld::detach(ColliderEntry& e) {
-    if (e.inCompound && e.body) {
-        // The compound must not keep a shape that is about to go.
-        if (e.shape) e.body->compound->removeChildShape(e.shape);
-        std::erase(e.body->children, &e);
-        e.body->rebuild = true;
-        queue(*e.body);
-    }
+    leaveCompound(e);
     removeObject(e);
     setBody(e, nullptr);
     e.inCompound = false;
@@ -293,12 +296,7 @@ void PhysicsWorld::syncCollider(ColliderEntry& e) {
         (e.meshCollider->mesh_ != e.mesh || (e.mesh && e.mesh->geometryVersion() != e.meshVersion));
     const Frame f = frameOf(c);
     if (e.shapeDirty || meshChanged || !sameScale(f.scale, e.builtScale)) {
-        if (e.inCompound && e.body) {
-            if (e.shape) e.body->compound->removeChildShape(e.shape);
-            std::erase(e.body->children, &e);
-            e.body->rebuild = true;
-            queue(*e.body);
-        }
+        leaveCompound(e);
         removeObject(e);
         buildShape(e, f.scale);
     }
