@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Plays seeds 1-8 with the balancing bot on both routes and prints the pacing figures the
-# designer values are tuned to (median and range over the seeds, and the targets missed).
+# designer values are tuned to (median and range across the runs, and the targets missed).
 #   scripts/pacing.sh [DIGS] [OUT]      defaults: 250 digs, build/pacing
 # Needs build/drill. Runs 8 processes at a time, one route after the other.
 set -euo pipefail

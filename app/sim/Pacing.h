@@ -75,7 +75,8 @@ std::string formatPacingSpread(const std::vector<PacingFigures>& seeds,
                                const std::vector<std::uint64_t>& seedNumbers,
                                const PacingTargets& targets);
 
-// One figure set holding the median over the seeds of each figure (waits: every seed's).
+// One figure set holding each figure's median across the runs given (waits: all runs' waits
+// pooled).
 PacingFigures medianOver(const std::vector<PacingFigures>& seeds);
 
 }  // namespace drill

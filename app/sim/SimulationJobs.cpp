@@ -138,8 +138,8 @@ int runSimulationJobs(const AppOptions& options, const std::string& programPath)
             }
         }
         if (const int signal = stopSignal()) {
-            // Stopped: the seeds are told to stop too (each removes its record folder), and
-            // none is left running behind this process.
+            // Stopped: every running child is told to stop too (each removes its record folder),
+            // and none is left running behind this process.
             for (Job& job : jobs)
                 if (job.pid > 0) ::kill(job.pid, SIGTERM);
             for (Job& job : jobs)

@@ -170,7 +170,7 @@ TEST_F(Simulation, JobsPlayOneSeedAProcessAndDrawTheirSpread) {
 }
 
 TEST_F(Simulation, ASignalStopsEverySeedAndLeavesNoTemporaryFolder) {
-    const fs::path tmp = out / "tmp";  // the record folders of the seeds' games go here
+    const fs::path tmp = out / "tmp";  // each child game's record folder goes here
     fs::create_directories(tmp);
     const fs::path pidFile = out / "pid";
     const std::string start = "TMPDIR='" + tmp.string() + "' '" + std::string(DRILL_EXECUTABLE) +
