@@ -2,7 +2,9 @@
 // the renderer and showing it, at the two screen sizes a player meets, with and without
 // multisampling. The finger draws a route down and back and forth while the drill digs, as in
 // DigFrameBench. Counters: the bytes sent for meshes each frame (the painted colours), the
-// vertices whose colour changed, the triangles drawn after culling and the draw calls.
+// vertices whose colour changed, the triangles drawn after culling and the draw calls; the
+// texels of the ground's cache drawn again a frame, the draws that did it and the memory the
+// caches hold.
 //
 // The floor frame is what any frame at that size costs on this GPU through the same renderer
 // and window: the clear and one full-screen quad sampling a texture (1024 x 1024, mipmapped,
@@ -15,6 +17,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -92,7 +95,8 @@ void BM_WindowDigFrame(benchmark::State& state) {
     const auto toScreen = [&](glm::vec2 q) {
         return q * static_cast<float>(e.screen().width) / 1080.0f;
     };
-    double meshBytes = 0, changed = 0, triangles = 0, drawCalls = 0;
+    double meshBytes = 0, changed = 0, triangles = 0, drawCalls = 0, cacheTexels = 0,
+           cacheDraws = 0, cacheBytes = 0;
     // The frame's two halves: the engine's frame (the game and the draw calls), then showing it
     // (where the GPU, or the CPU rasteriser, finishes the picture).
     using Clock = std::chrono::steady_clock;
@@ -123,6 +127,9 @@ void BM_WindowDigFrame(benchmark::State& state) {
         changed += static_cast<double>(s.changedVertices);
         triangles += static_cast<double>(s.triangles);
         drawCalls += static_cast<double>(s.drawCalls);
+        cacheTexels += static_cast<double>(s.cacheTexels);
+        cacheDraws += static_cast<double>(s.cacheDraws);
+        cacheBytes = std::max(cacheBytes, static_cast<double>(s.cacheBytes));
         return state.KeepRunning();
     };
     e.clock().useFixedFrames(1.0f / 60.0f);
@@ -134,6 +141,9 @@ void BM_WindowDigFrame(benchmark::State& state) {
     state.counters["bytes/changedVertex"] = changed > 0 ? meshBytes / changed : 0.0;
     state.counters["triangles/frame"] = triangles / frames;
     state.counters["drawCalls/frame"] = drawCalls / frames;
+    state.counters["cacheTexels/frame"] = cacheTexels / frames;
+    state.counters["cacheDraws/frame"] = cacheDraws / frames;
+    state.counters["cacheMB"] = cacheBytes / (1024.0 * 1024.0);
     state.counters["engineMs/frame"] = engineSeconds * 1000.0 / frames;
     state.counters["showMs/frame"] = showSeconds * 1000.0 / frames;
     state.counters["cpuMs/frame"] = cpu.msPerFrame(frames);

@@ -13,6 +13,10 @@ namespace {
 constexpr std::uint32_t kMaxGap = 16;
 // Past this many separate spans one call over the whole changed stretch is cheaper.
 constexpr std::size_t kMaxSpans = 256;
+// Changed vertices are boxed in blocks of this many a side before boxes are merged.
+constexpr int kBoxBlock = 16;
+// Boxes this close (in vertices) are merged: one draw over a few more texels costs less.
+constexpr int kBoxGap = 4;
 
 }  // namespace
 
@@ -74,6 +78,59 @@ std::vector<MeshBuffers::Span> MeshBuffers::uploadSpans(std::vector<std::uint32_
     }
     spans.push_back(current);
     return spans;
+}
+
+std::vector<glm::ivec4> MeshBuffers::changedBoxes(const std::vector<Span>& spans, int width,
+                                                  int gap) {
+    std::vector<glm::ivec4> boxes;
+    if (width <= 0) return boxes;
+    // First the exact bounds within each block of kBoxBlock x kBoxBlock vertices...
+    std::unordered_map<std::uint64_t, std::size_t> blockBox;
+    const auto w = static_cast<std::uint32_t>(width);
+    for (const Span& span : spans)
+        for (std::uint32_t v = span.first; v < span.first + span.count; ++v) {
+            const int x = static_cast<int>(v % w);
+            const int y = static_cast<int>(v / w);
+            const std::uint64_t block = (static_cast<std::uint64_t>(y / kBoxBlock) << 32) |
+                                        static_cast<std::uint32_t>(x / kBoxBlock);
+            auto [it, added] = blockBox.emplace(block, boxes.size());
+            if (added) {
+                boxes.emplace_back(x, y, x, y);
+            } else {
+                glm::ivec4& b = boxes[it->second];
+                b = glm::ivec4(std::min(b.x, x), std::min(b.y, y), std::max(b.z, x),
+                               std::max(b.w, y));
+            }
+        }
+    // ...then boxes that overlap once widened by `gap` become one, until none do.
+    const auto near = [gap](const glm::ivec4& a, const glm::ivec4& b) {
+        return a.x <= b.z + gap && b.x <= a.z + gap && a.y <= b.w + gap && b.y <= a.w + gap;
+    };
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (std::size_t j = i + 1; j < boxes.size();) {
+                if (!near(boxes[i], boxes[j])) {
+                    ++j;
+                    continue;
+                }
+                const glm::ivec4 b = boxes[j];
+                boxes[i] =
+                    glm::ivec4(glm::min(glm::ivec2(boxes[i]), glm::ivec2(b)),
+                               glm::max(glm::ivec2(boxes[i].z, boxes[i].w), glm::ivec2(b.z, b.w)));
+                boxes[j] = boxes.back();
+                boxes.pop_back();
+                merged = true;
+            }
+    }
+    return boxes;
+}
+
+void MeshBuffers::noteChanges(Gpu& gpu, bool all, std::vector<glm::ivec4> boxes) {
+    gpu.changesBefore = gpu.changes;
+    gpu.changes = ++changeSerial_;
+    gpu.changedAll = all;
+    gpu.changedBoxes = std::move(boxes);
 }
 
 std::vector<MeshBuffers::Chunk> MeshBuffers::chunksOf(const std::vector<glm::vec3>& vertices,
@@ -200,6 +257,7 @@ void MeshBuffers::rebuild(Entry& entry, Mesh& mesh, Log& log) {
     if (gpu.rectVao) glDeleteVertexArrays(1, &gpu.rectVao);
     if (gpu.rectPositions) glDeleteBuffers(1, &gpu.rectPositions);
     gpu.rectVao = gpu.rectPositions = 0;
+    noteChanges(gpu, true);
     if (entry.wantsColorMap) makeColorMap(entry, mesh, log);
 }
 
@@ -221,6 +279,7 @@ void MeshBuffers::makeColorMap(Entry& entry, const Mesh& mesh, Log& log) {
     uploadedBytes_ += entry.gpu.vertexCount * sizeof(Color32);
     makeRectangle(entry.gpu, mesh);
     updatePlainMap(entry.gpu, mesh, nullptr);
+    noteChanges(entry.gpu, true);
 }
 
 bool MeshBuffers::plainBlock(const std::vector<Color32>& colors, int width, int height, int bx,
@@ -362,13 +421,17 @@ void MeshBuffers::uploadColors(Entry& entry, Mesh& mesh) {
                             GL_UNSIGNED_BYTE, padded.data());
             uploadedBytes_ += vertexCount * sizeof(Color32);
             updatePlainMap(entry.gpu, mesh, nullptr);
+            noteChanges(entry.gpu, true);
         }
         return;
     }
     std::vector<Span> spans = uploadSpans(std::move(changes.vertices), kMaxGap);
     // The map's uploads follow rows, so it takes the spans before they are merged further.
     uploadColorMapSpans(entry, mesh, spans);
-    if (entry.gpu.plainMap) updatePlainMap(entry.gpu, mesh, &spans);
+    if (entry.gpu.plainMap) {
+        updatePlainMap(entry.gpu, mesh, &spans);
+        noteChanges(entry.gpu, false, changedBoxes(spans, mesh.gridLayout()->columns + 1, kBoxGap));
+    }
     if (spans.size() > kMaxSpans) {
         const Span whole{spans.front().first,
                          spans.back().first + spans.back().count - spans.front().first};

@@ -55,6 +55,13 @@ public:
         GLuint plainMap = 0;
         int plainWidth = 0, plainHeight = 0;
         std::vector<std::uint8_t> plain;
+        // With the colour map, for caches of what the colours give (engine/gl/LookCache.h):
+        // the serial of the last sync that changed colours and of the one before it (serials
+        // grow over all meshes), whether it changed all of them (a rebuild does too), else
+        // boxes of the changed vertices' (column, row), inclusive.
+        std::uint64_t changes = 0, changesBefore = 0;
+        bool changedAll = true;
+        std::vector<glm::ivec4> changedBoxes;
     };
     static constexpr int kPlainBlock = 4;
 
@@ -87,6 +94,9 @@ public:
     // Whether every vertex of block (bx, by) of a width x height grid's colours is white.
     static bool plainBlock(const std::vector<Color32>& colors, int width, int height, int bx,
                            int by);
+    // Boxes (first column, first row, last column, last row) around the vertices in `spans`
+    // of a grid `width` vertices wide; boxes closer than `gap` vertices are merged into one.
+    static std::vector<glm::ivec4> changedBoxes(const std::vector<Span>& spans, int width, int gap);
     // The triangle list cut into chunks of at most kChunkTriangles, each with its bounds.
     static std::vector<Chunk> chunksOf(const std::vector<glm::vec3>& vertices,
                                        const std::vector<std::int32_t>& triangles);
@@ -113,6 +123,9 @@ private:
 
     std::unordered_map<const Mesh*, Entry> entries_;
     std::vector<Color32> scratch_;
+    void noteChanges(Gpu& gpu, bool all, std::vector<glm::ivec4> boxes = {});
+
+    std::uint64_t changeSerial_ = 0;
     std::size_t uploadedBytes_ = 0;
     std::size_t changedVertices_ = 0;
 };

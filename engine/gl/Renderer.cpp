@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/gl/Gl.h"
 #include "engine/gl/GpuTexture.h"
+#include "engine/gl/LookCache.h"
 #include "engine/gl/MeshBuffers.h"
 #include "engine/gl/Overlay.h"
 #include "engine/gl/ParticleBatch.h"
@@ -45,6 +46,21 @@ float vertexColorMapPlain(vec2 uv) {
 }
 )";
 
+// Declared for the frame's fragment stage of looks with a cached stage.
+const char* const kLookCacheHelpers = R"(
+uniform sampler2D uLookCache;
+uniform vec2 uLookCacheScale;
+vec4 lookCache(vec2 local) { return texture(uLookCache, local * uLookCacheScale); }
+)";
+
+// How far (in vertices, then in texels) a changed vertex colour reaches in a look that filters
+// the colour map: its filter reads one and a half vertices around a point, and an edge
+// antialiased over the texel's neighbours reaches a little further.
+constexpr float kChangeReachVertices = 2.0f;
+constexpr float kChangeReachTexels = 3.0f;
+// A cache not drawn for this many frames is let go.
+constexpr std::uint64_t kCacheIdleFrames = 300;
+
 // True when the box (in the space `toClip` maps from) lies wholly outside one side of the view.
 bool outsideView(const glm::mat4& toClip, glm::vec3 min, glm::vec3 max) {
     int outside[6] = {0, 0, 0, 0, 0, 0};
@@ -65,13 +81,40 @@ bool outsideView(const glm::mat4& toClip, glm::vec3 min, glm::vec3 max) {
 }  // namespace
 
 struct Renderer::Program {
-    Look look;  // what it was built from; empty name for the plain look
+    Look look;                 // what it was built from; empty name for the plain look
+    std::uint64_t serial = 0;  // grows with every program built
     ShaderProgram shader;
     std::vector<std::unique_ptr<GpuTexture>> textures;  // the look's baked textures, in order
     std::vector<GLint> textureUniforms;
     GLint model = -1, viewProjection = -1, camera = -1, towardLight = -1, time = -1, color = -1;
     GLint colorMap = -1, plainMap = -1, grid = -1;
+    GLint lookCache = -1, lookCacheScale = -1;  // the frame's stage of a cached look
+    GLint cacheToLocal = -1, cachePlane = -1;   // the cached stage
+    // A look's cached stage: its own program, sharing the look's textures.
+    std::unique_ptr<Program> cached;
     mutable std::unordered_map<std::string, GLint> parameters;
+
+    void locate(const Look& of) {
+        const GLuint id = shader.id();
+        for (const BakedTexture& t : of.textures)
+            textureUniforms.push_back(glGetUniformLocation(id, t.uniform.c_str()));
+        model = glGetUniformLocation(id, "uModel");
+        viewProjection = glGetUniformLocation(id, "uViewProjection");
+        camera = glGetUniformLocation(id, "uCamera");
+        towardLight = glGetUniformLocation(id, "uTowardLight");
+        time = glGetUniformLocation(id, "uTime");
+        color = glGetUniformLocation(id, "uColor");
+        colorMap = glGetUniformLocation(id, "uVertexColorMap");
+        plainMap = glGetUniformLocation(id, "uVertexColorMapPlain");
+        grid = glGetUniformLocation(id, "uGrid");
+        lookCache = glGetUniformLocation(id, "uLookCache");
+        lookCacheScale = glGetUniformLocation(id, "uLookCacheScale");
+        cacheToLocal = glGetUniformLocation(id, "uCacheToLocal");
+        cachePlane = glGetUniformLocation(id, "uCachePlane");
+    }
+    // Texture units: 0 the colour map, then the baked textures, the plain map and the cache.
+    GLint plainUnit() const { return static_cast<GLint>(1 + look.textures.size()); }
+    GLint cacheUnit() const { return plainUnit() + 1; }
 
     GLint parameter(const std::string& name) const {
         auto it = parameters.find(name);
@@ -89,6 +132,30 @@ struct Renderer::Draw {
     const Material* material;
     const Program* program;
     float distance;
+    const GameObject* owner;
+    // A cached look's cache, ready for this frame (null: the look has none).
+    const LookCache* cache = nullptr;
+};
+
+// A cached look's cache for one object, and what its texels were drawn from.
+struct Renderer::Cache {
+    LookCache texels;
+    std::uint64_t usedFrame = 0;
+    std::uint64_t seenChanges = 0;  // the mesh's colour changes already drawn
+    const MeshBuffers::Gpu* gpu = nullptr;
+    std::uint64_t program = 0;
+    glm::mat4 model{0.0f};
+    glm::vec4 color{-1.0f};
+    std::vector<std::pair<std::string, float>> parameters;
+    bool cameraSide = false;
+    bool failed = false;  // its framebuffer could not be made (logged once)
+};
+
+struct Renderer::FrameUniforms {
+    glm::mat4 viewProjection;
+    glm::vec3 eye;
+    float time;
+    ScreenSize screen;
 };
 
 Renderer::Renderer(Engine& engine) : engine_(&engine) {}
@@ -109,6 +176,7 @@ std::string Renderer::start(const RendererOptions& options) {
     started_ = true;  // so that stop() releases whatever was made before a failure
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceBuffer_);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     std::string error = buildLook(Look{});
     if (error.empty()) error = skyShader_->build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
     if (error.empty()) error = particles_->start();
@@ -133,6 +201,7 @@ void Renderer::stop() {
     emptyVao_ = instanceBuffer_ = 0;
     if (overlay_) overlay_->stop();
     if (particles_) particles_->stop();
+    caches_.clear();
     buffers_.reset();
     plain_.reset();
     looks_.clear();
@@ -152,30 +221,33 @@ std::string Renderer::buildLook(const Look& look) {
     const std::string name = plain ? std::string("plain look") : "look '" + look.name + "'";
     const std::string vertex = plain || look.vertex.empty() ? shaders::kMeshVertex : look.vertex;
     std::string fragment = plain ? shaders::kLitFragment : look.fragment;
+    if (!look.cached.empty()) fragment = kLookCacheHelpers + fragment;
+    // The cached stage reads the colour map whenever the look has one; so does the frame's.
     if (look.vertexColorMap) fragment = kColorMapHelpers + fragment;
     if (std::string error = program->shader.build(name, vertex.c_str(), fragment.c_str());
         !error.empty())
         return error;
+    if (!look.cached.empty()) {
+        program->cached = std::make_unique<Program>();
+        const std::string cached =
+            (look.vertexColorMap ? std::string(kColorMapHelpers) : std::string()) + look.cached;
+        if (std::string error = program->cached->shader.build(
+                name + ", cached stage", shaders::kCacheVertex, cached.c_str());
+            !error.empty())
+            return error;
+        program->cached->look = look;
+        program->cached->locate(look);
+    }
     for (const BakedTexture& t : look.textures) {
         auto texture = std::make_unique<GpuTexture>();
         if (std::string error = texture->bake(name + ", texture '" + t.uniform + "'", t.size,
                                               t.fragment, emptyVao_);
             !error.empty())
             return error;
-        program->textureUniforms.push_back(
-            glGetUniformLocation(program->shader.id(), t.uniform.c_str()));
         program->textures.push_back(std::move(texture));
     }
-    const GLuint id = program->shader.id();
-    program->model = glGetUniformLocation(id, "uModel");
-    program->viewProjection = glGetUniformLocation(id, "uViewProjection");
-    program->camera = glGetUniformLocation(id, "uCamera");
-    program->towardLight = glGetUniformLocation(id, "uTowardLight");
-    program->time = glGetUniformLocation(id, "uTime");
-    program->color = glGetUniformLocation(id, "uColor");
-    program->colorMap = glGetUniformLocation(id, "uVertexColorMap");
-    program->plainMap = glGetUniformLocation(id, "uVertexColorMapPlain");
-    program->grid = glGetUniformLocation(id, "uGrid");
+    program->locate(look);
+    program->serial = ++programSerial_;
     if (plain)
         plain_ = std::move(program);
     else
@@ -232,6 +304,7 @@ void Renderer::sceneUnloaded() {
 
 void Renderer::objectDestroyed(GameObject& object) {
     if (camera_ && &camera_->gameObject() == &object) camera_ = nullptr;
+    caches_.erase(&object);
 }
 
 // One frame queued at most: the CPU prepares frame N while the GPU finishes N - 1, and frame
@@ -253,6 +326,20 @@ void Renderer::draw() {
     const ScreenSize screen = pixelSize();
     if (screen.width <= 0 || screen.height <= 0) return;
     refreshLooks();
+
+    Camera* cam = camera();
+    std::vector<Draw> opaque, blended;
+    FrameUniforms frame{};
+    if (cam) {
+        frame.viewProjection = cam->projection() * cam->view();
+        frame.eye = cam->transform().position();
+        frame.time = static_cast<float>(std::fmod(engine_->clock().time(), 1000.0));
+        frame.screen = screen;
+        collectMeshes(*cam, opaque, blended);
+        // Into the caches first, so the frame's own target is drawn in one go.
+        updateCaches(opaque, frame);
+        updateCaches(blended, frame);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
     glViewport(0, 0, screen.width, screen.height);
     glDisable(GL_SCISSOR_TEST);
@@ -260,14 +347,21 @@ void Renderer::draw() {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    Camera* cam = camera();
     if (cam) {
-        drawMeshes(*cam);
+        drawMeshes(cam, opaque, blended, frame);
         stats_.streamedBytes += particles_->draw(*engine_, *cam);
     } else {
         drawSky(nullptr);
     }
     buffers_->sweep();
+    for (auto it = caches_.begin(); it != caches_.end();) {
+        if (it->second->usedFrame + kCacheIdleFrames < frame_) {
+            it = caches_.erase(it);
+        } else {
+            stats_.cacheBytes += it->second->texels.bytes();
+            ++it;
+        }
+    }
     stats_.streamedBytes += overlay_->draw(*engine_, screen);
     stats_.meshBytes = buffers_->takeUploadedBytes();
     stats_.changedVertices = buffers_->takeChangedVertices();
@@ -305,26 +399,72 @@ void Renderer::drawSky(const Camera* cam) {
     glDepthMask(GL_TRUE);
 }
 
-void Renderer::drawMeshes(const Camera& cam) {
+// Frame-wide uniforms and the look's textures; `owner` holds the textures (a cached stage
+// shares its look's).
+void Renderer::useProgram(const Program& p, const Program& owner, const FrameUniforms& frame) {
+    glUseProgram(p.shader.id());
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
+    glUniform3fv(p.camera, 1, glm::value_ptr(frame.eye));
+    glUniform3fv(p.towardLight, 1, glm::value_ptr(kTowardLight));
+    glUniform1f(p.time, frame.time);
+    for (std::size_t i = 0; i < owner.textures.size(); ++i) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE1 + i));
+        glBindTexture(GL_TEXTURE_2D, owner.textures[i]->id());
+        glUniform1i(p.textureUniforms[i], static_cast<GLint>(1 + i));
+    }
+    glUniform1i(p.colorMap, 0);
+    glUniform1i(p.plainMap, owner.plainUnit());
+    glUniform1i(p.lookCache, owner.cacheUnit());
+    glActiveTexture(GL_TEXTURE0);
+}
+
+// The object's uniforms: its matrix, its material and the mesh's colour map.
+void Renderer::setDrawUniforms(const Program& p, const Program& owner, const Draw& d) {
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(d.model));
+    glUniform4fv(p.color, 1, glm::value_ptr(d.material->color));
+    for (const auto& [name, value] : d.material->parameters) glUniform1f(p.parameter(name), value);
+    if (owner.look.vertexColorMap && d.gpu->colorMap) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, d.gpu->colorMap);
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + owner.plainUnit()));
+        glBindTexture(GL_TEXTURE_2D, d.gpu->plainMap);
+        glActiveTexture(GL_TEXTURE0);
+        if (const auto& grid = d.mesh->gridLayout())
+            glUniform4f(p.grid, grid->origin.x, grid->origin.y, grid->size.x, grid->size.y);
+    }
+}
+
+void Renderer::collectMeshes(const Camera& cam, std::vector<Draw>& opaque,
+                             std::vector<Draw>& blended) {
     const glm::vec3 eye = cam.transform().position();
     const glm::mat4 viewProjection = cam.projection() * cam.view();
-    std::vector<Draw> opaque, blended;
     for (MeshRenderer* mr : engine_->scene().findObjectsOfType<MeshRenderer>()) {
         if (!mr->isActiveAndEnabled()) continue;
         const MeshFilter* filter = mr->gameObject().getComponent<MeshFilter>();
         if (!filter || !filter->sharedMeshPtr()) continue;
         const Material& material = mr->material();
-        const Program& program = programFor(material.look);
-        const MeshBuffers::Gpu* gpu = buffers_->sync(filter->sharedMeshPtr(), frame_,
-                                                     engine_->log(), program.look.vertexColorMap);
+        const Program* program = &programFor(material.look);
+        const bool cached = program->cached != nullptr;
+        const MeshBuffers::Gpu* gpu =
+            buffers_->sync(filter->sharedMeshPtr(), frame_, engine_->log(),
+                           program->look.vertexColorMap || cached);
         if (!gpu) continue;
+        // A cached look needs a flat grid, drawn as its rectangle.
+        if (cached && !gpu->rectVao) {
+            if (reported_.insert(material.look + " (cached)").second)
+                engine_->log().warning("renderer: look '" + material.look +
+                                       "' keeps a cache, which only a grid mesh can have; "
+                                       "drawing '" +
+                                       filter->sharedMesh()->name() + "' plain");
+            program = plain_.get();
+        }
         const glm::mat4 model = mr->transform().localToWorld();
         const Mesh& mesh = *filter->sharedMesh();
         if (outsideView(viewProjection * model, mesh.boundsMin(), mesh.boundsMax())) continue;
         const glm::vec3 centre =
             glm::vec3(model * glm::vec4((mesh.boundsMin() + mesh.boundsMax()) * 0.5f, 1.0f));
-        Draw d{gpu, &mesh, model, &material, &program, glm::length(centre - eye)};
-        (material.color.a < 0.999f || program.blended() ? blended : opaque).push_back(d);
+        Draw d{gpu, &mesh, model, &material, program, glm::length(centre - eye), &mr->gameObject()};
+        (material.color.a < 0.999f || program->blended() ? blended : opaque).push_back(d);
     }
     std::stable_sort(blended.begin(), blended.end(), [](const Draw& a, const Draw& b) {
         if (a.material->sortOrder != b.material->sortOrder)
@@ -337,6 +477,101 @@ void Renderer::drawMeshes(const Camera& cam) {
         if (a.program != b.program) return a.program < b.program;
         return a.gpu < b.gpu;
     });
+}
+
+void Renderer::updateCaches(std::vector<Draw>& draws, const FrameUniforms& frame) {
+    for (Draw& d : draws) {
+        if (!d.program->cached) continue;
+        std::unique_ptr<Cache>& cache = caches_[d.owner];
+        if (!cache) cache = std::make_unique<Cache>();
+        cache->usedFrame = frame_;
+        updateCache(*cache, d, frame);
+        d.cache = cache->failed ? nullptr : &cache->texels;
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+// Draws again the cache's texels that are not up to date for this frame.
+void Renderer::updateCache(Cache& cache, const Draw& d, const FrameUniforms& frame) {
+    if (cache.failed) return;
+    const Mesh::GridLayout& grid = *d.mesh->gridLayout();
+    const float planeZ = d.mesh->vertices().front().z;
+    LookCache& texels = cache.texels;
+    // What the texels were drawn from.
+    const glm::vec3 planePoint = glm::vec3(d.model * glm::vec4(0.0f, 0.0f, planeZ, 1.0f));
+    const bool side = glm::dot(glm::vec3(d.model[2]), frame.eye - planePoint) >= 0.0f;
+    if (cache.gpu != d.gpu || cache.program != d.program->serial || cache.model != d.model ||
+        cache.color != d.material->color || cache.parameters != d.material->parameters ||
+        cache.cameraSide != side) {
+        cache.gpu = d.gpu;
+        cache.program = d.program->serial;
+        cache.model = d.model;
+        cache.color = d.material->color;
+        cache.parameters = d.material->parameters;
+        cache.cameraSide = side;
+        cache.seenChanges = d.gpu->changes;
+        texels.invalidate();
+    }
+    // The mesh's colours that changed since the cache last looked.
+    std::vector<glm::ivec4> boxes;
+    if (d.gpu->changes != cache.seenChanges) {
+        if (d.gpu->changesBefore == cache.seenChanges && !d.gpu->changedAll)
+            boxes = d.gpu->changedBoxes;
+        else
+            texels.invalidate();
+        cache.seenChanges = d.gpu->changes;
+    }
+    const auto view =
+        LookCache::viewOf(frame.viewProjection * d.model, planeZ, grid.origin,
+                          grid.origin + grid.size, {frame.screen.width, frame.screen.height});
+    if (!view) return;
+    texels.resize(LookCache::sizeFor({frame.screen.width, frame.screen.height}, maxTextureSize_));
+    if (!texels.prepareTexture()) {
+        cache.failed = true;
+        engine_->log().error("renderer: the cache of look '" + d.program->look.name +
+                             "' cannot be drawn into; drawing it plain");
+        return;
+    }
+    std::vector<LookCache::Rect> stale = texels.follow(*view);
+    if (!(stale.size() == 1 && stale.front() == texels.window())) {
+        const glm::vec2 cell = grid.size / glm::vec2(grid.columns, grid.rows);
+        for (const glm::ivec4& b : boxes) {
+            const glm::vec2 min = grid.origin + (glm::vec2(b.x, b.y) - kChangeReachVertices) * cell;
+            const glm::vec2 max = grid.origin + (glm::vec2(b.z, b.w) + kChangeReachVertices) * cell;
+            const LookCache::Rect r = texels.texelsOf(min, max, kChangeReachTexels);
+            if (!r.empty()) stale.push_back(r);
+        }
+    }
+    if (stale.empty()) return;
+
+    const Program& p = *d.program->cached;
+    glBindFramebuffer(GL_FRAMEBUFFER, texels.framebuffer());
+    const glm::ivec2 size = texels.size();
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_SCISSOR_TEST);
+    useProgram(p, *d.program, frame);
+    setDrawUniforms(p, *d.program, d);
+    glUniform1f(p.cachePlane, planeZ);
+    glBindVertexArray(emptyVao_);
+    // Texel coordinates (storage + wrap * size) / density, through clip space -1..1.
+    const glm::vec2 half = glm::vec2(size) / (2.0f * texels.density());
+    for (const LookCache::Rect& r : stale)
+        for (const LookCache::Piece& piece : LookCache::pieces(r, size)) {
+            const LookCache::Rect& at = piece.storage;
+            glScissor(at.x0, at.y0, at.x1 - at.x0, at.y1 - at.y0);
+            const glm::vec2 offset = half + glm::vec2(piece.wrap * size) / texels.density();
+            glUniform4f(p.cacheToLocal, half.x, half.y, offset.x, offset.y);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            stats_.cacheTexels += at.area();
+            ++stats_.cacheDraws;
+        }
+}
+
+void Renderer::drawMeshes(const Camera* cam, const std::vector<Draw>& opaque,
+                          const std::vector<Draw>& blended, const FrameUniforms& frame) {
+    const glm::mat4& viewProjection = frame.viewProjection;
     // Every instance's matrix, in draw order, sent in one upload.
     instances_.clear();
     for (const auto* list : {&opaque, &blended})
@@ -346,28 +581,17 @@ void Renderer::drawMeshes(const Camera& cam) {
                  instances_.data(), GL_STREAM_DRAW);
     stats_.streamedBytes += instances_.size() * sizeof(glm::mat4);
 
-    const float time = static_cast<float>(std::fmod(engine_->clock().time(), 1000.0));
     const Program* bound = nullptr;
     const auto use = [&](const Program& p) {
         if (bound == &p) return;
         bound = &p;
-        glUseProgram(p.shader.id());
         // Frame-wide uniforms are set when a program is first used in the frame; cheap enough
         // to repeat for the few programs there are.
-        glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniform3fv(p.camera, 1, glm::value_ptr(eye));
-        glUniform3fv(p.towardLight, 1, glm::value_ptr(kTowardLight));
-        glUniform1f(p.time, time);
-        for (std::size_t i = 0; i < p.textures.size(); ++i) {
-            glActiveTexture(static_cast<GLenum>(GL_TEXTURE1 + i));
-            glBindTexture(GL_TEXTURE_2D, p.textures[i]->id());
-            glUniform1i(p.textureUniforms[i], static_cast<GLint>(1 + i));
-        }
-        glUniform1i(p.colorMap, 0);
-        glUniform1i(p.plainMap, static_cast<GLint>(1 + p.textures.size()));
+        useProgram(p, p, frame);
     };
+    // Objects with their own cache are drawn one by one.
     const auto sameBatch = [](const Draw& a, const Draw& b) {
-        return a.gpu == b.gpu && a.program == b.program &&
+        return a.gpu == b.gpu && a.program == b.program && !a.program->cached &&
                (a.material == b.material || (a.material->color == b.material->color &&
                                              a.material->parameters == b.material->parameters));
     };
@@ -379,27 +603,26 @@ void Renderer::drawMeshes(const Camera& cam) {
             const Draw& d = list[first];
             const auto count = static_cast<GLsizei>(end - first);
             const Program& p = *d.program;
+            if (p.cached && !d.cache) {  // its cache is not in view or could not be made
+                first = end;
+                continue;
+            }
             use(p);
             if (p.look.additive)
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
             else
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
                                     GL_ONE_MINUS_SRC_ALPHA);
-            glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(d.model));
-            glUniform4fv(p.color, 1, glm::value_ptr(d.material->color));
-            for (const auto& [name, value] : d.material->parameters)
-                glUniform1f(p.parameter(name), value);
-            if (p.look.vertexColorMap) {
+            setDrawUniforms(p, p, d);
+            if (d.cache) {
+                glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + p.cacheUnit()));
+                glBindTexture(GL_TEXTURE_2D, d.cache->texture());
                 glActiveTexture(GL_TEXTURE0);
-                glBindTexture(GL_TEXTURE_2D, d.gpu->colorMap);
-                glActiveTexture(static_cast<GLenum>(GL_TEXTURE1 + p.textures.size()));
-                glBindTexture(GL_TEXTURE_2D, d.gpu->plainMap);
-                glActiveTexture(GL_TEXTURE0);
-                if (const auto& grid = d.mesh->gridLayout())
-                    glUniform4f(p.grid, grid->origin.x, grid->origin.y, grid->size.x, grid->size.y);
+                const glm::vec2 scale = d.cache->sampleScale();
+                glUniform2f(p.lookCacheScale, scale.x, scale.y);
             }
             // A grid read through its colour map is drawn as its rectangle.
-            const bool rectangle = p.look.vertexColorMap && d.gpu->rectVao;
+            const bool rectangle = (p.look.vertexColorMap || p.cached) && d.gpu->rectVao;
             glBindVertexArray(rectangle ? d.gpu->rectVao : d.gpu->vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
             for (GLuint column = 0; column < 4; ++column)
@@ -415,6 +638,11 @@ void Renderer::drawMeshes(const Camera& cam) {
                 glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
                 stats_.triangles += 2 * static_cast<std::size_t>(count);
                 ++stats_.drawCalls;
+                if (d.cache) {  // not left bound where the next frame draws into it
+                    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + p.cacheUnit()));
+                    glBindTexture(GL_TEXTURE_2D, 0);
+                    glActiveTexture(GL_TEXTURE0);
+                }
                 first = end;
                 continue;
             }
@@ -451,7 +679,7 @@ void Renderer::drawMeshes(const Camera& cam) {
     glDepthMask(GL_TRUE);
     drawAll(opaque);
     // The sky only where no opaque mesh is: it sits at the far plane, behind everything.
-    drawSky(&cam);
+    drawSky(cam);
     bound = nullptr;
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);

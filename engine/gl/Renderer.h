@@ -24,6 +24,8 @@
 namespace engine {
 
 class Camera;
+class GameObject;
+class LookCache;
 class MeshBuffers;
 class Overlay;
 class ParticleBatch;
@@ -46,7 +48,10 @@ struct FrameStats {
     std::size_t changedVertices = 0;  // vertices whose colour changed since the last frame
     std::size_t streamedBytes = 0;    // particles and widgets, sent whole every frame
     std::size_t triangles = 0;        // mesh triangles drawn (after culling what is out of view)
-    std::size_t drawCalls = 0;
+    std::size_t drawCalls = 0;        // into the frame (cache redraws not counted)
+    std::size_t cacheTexels = 0;      // texels of looks' caches drawn again
+    std::size_t cacheDraws = 0;       // draw calls that did so
+    std::size_t cacheBytes = 0;       // memory of the caches held
 };
 
 class Renderer : public EngineService {
@@ -89,11 +94,19 @@ public:
 private:
     struct Program;
     struct Draw;
+    struct Cache;
+    struct FrameUniforms;
     std::string buildLook(const Look& look);
     void refreshLooks();
     const Program& programFor(const std::string& look);
+    void useProgram(const Program& p, const Program& owner, const FrameUniforms& frame);
+    void setDrawUniforms(const Program& p, const Program& owner, const Draw& d);
+    void collectMeshes(const Camera& camera, std::vector<Draw>& opaque, std::vector<Draw>& blended);
+    void updateCaches(std::vector<Draw>& draws, const FrameUniforms& frame);
+    void updateCache(Cache& cache, const Draw& d, const FrameUniforms& frame);
     void drawSky(const Camera* camera);
-    void drawMeshes(const Camera& camera);
+    void drawMeshes(const Camera* camera, const std::vector<Draw>& opaque,
+                    const std::vector<Draw>& blended, const FrameUniforms& frame);
     void finishPreviousFrame();
 
     Engine* engine_;
@@ -109,6 +122,9 @@ private:
     std::unique_ptr<Program> plain_;
     std::map<std::string, std::unique_ptr<Program>> looks_;
     std::set<std::string> reported_;  // looks already logged as missing or broken
+    std::uint64_t programSerial_ = 0;
+    std::map<const GameObject*, std::unique_ptr<Cache>> caches_;  // of cached looks, by object
+    int maxTextureSize_ = 2048;
     std::unique_ptr<ShaderProgram> skyShader_;
     std::unique_ptr<Overlay> overlay_;
     std::unique_ptr<ParticleBatch> particles_;

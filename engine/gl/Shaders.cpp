@@ -24,6 +24,22 @@ void main() {
 }
 )";
 
+const char* const kCacheVertex = R"(
+uniform vec4 uCacheToLocal;
+uniform float uCachePlane;
+uniform mat4 uModel;
+out vec3 vWorld;
+out vec3 vLocal;
+out vec4 vColor;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vLocal = vec3(p * uCacheToLocal.xy + uCacheToLocal.zw, uCachePlane);
+    vWorld = (uModel * vec4(vLocal, 1.0)).xyz;
+    vColor = vec4(0.0, 0.0, 0.0, 1.0);
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
 const char* const kLitFragment = R"(
 in vec3 vWorld;
 in vec4 vColor;

@@ -6,6 +6,10 @@ namespace engine::shaders {
 
 // Meshes: world and mesh-space position and vertex colour to the fragment stage.
 extern const char* const kMeshVertex;
+// A look's cached stage (engine/gl/LookCache.h): a full-screen triangle over the cache
+// texture, whose texels map to the mesh's plane through uCacheToLocal (mesh-space xy = clip
+// xy * uCacheToLocal.xy + uCacheToLocal.zw) at z = uCachePlane.
+extern const char* const kCacheVertex;
 // The plain look: base colour times vertex colour, lit flat from the triangle's own normal.
 extern const char* const kLitFragment;
 // A full-screen triangle (no vertex buffer), for bakes.

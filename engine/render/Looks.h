@@ -26,6 +26,22 @@
 //                                   uGrid is (origin.xy, size.xy) of the grid in mesh space.
 //                                   Such a grid is drawn as its rectangle (two triangles), so
 //                                   vColor is (0, 0, 0, 1) there: the colours are in the map
+//
+// A cached stage (`cached`, a fragment body) is for a look whose picture mostly depends on
+// where a point lies: on a flat grid mesh drawn as its rectangle, the renderer keeps that
+// body's output (RGBA, 0..1 a channel) in a texture over the mesh's plane at about one texel a
+// screen pixel (engine/gl/LookCache.h), and the frame's fragment body reads it back with one
+// filtered tap:
+//   uniform sampler2D uLookCache; uniform vec2 uLookCacheScale;
+//   vec4 lookCache(vec2 local)      the cached colour at a mesh-space point (vLocal.xy)
+// The cached stage sees vWorld, vLocal and vColor ((0, 0, 0, 1)), the colour map and every
+// uniform above but uViewProjection; a texel is drawn again only when it comes into view,
+// when a vertex colour within two vertices of it changes, when the camera's scale changes by
+// a tenth, or when the look, the object's matrix, the material or the side of the plane the
+// camera is on changes. So it must not read uTime, nor uCamera beyond that side: what moves
+// belongs in the frame's body. Its derivatives (fwidth) are taken over texels, which are
+// about pixels. On any other mesh the look is drawn plain.
+//
 // The standard vertex stage (used when `vertex` is empty) hands the fragment stage
 //   in vec3 vWorld; in vec3 vLocal; in vec4 vColor;
 // A look's own vertex stage reads the attributes aPosition (location 0, vec3), aColor
@@ -54,6 +70,7 @@ struct Look {
     std::string name;
     std::string vertex;  // empty: the standard vertex stage
     std::string fragment;
+    std::string cached;  // empty: no cached stage
     std::vector<BakedTexture> textures;
     bool vertexColorMap = false;
     // Drawn without writing depth and with additive blending (glows, flashes).

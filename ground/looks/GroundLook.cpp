@@ -16,19 +16,18 @@ float hash(vec2 p) {
 }
 )";
 
-// Vertex marks to earth, drawn path and dug tunnel, over the baked earth; grass and topsoil at
-// the surface, darker earth with depth.
-const char* const kGroundFragment = R"(
+// What of the ground stays put, kept by the renderer in its cache of the look: vertex marks to
+// earth, drawn path and dug tunnel, over the baked earth; grass and topsoil at the surface,
+// darker earth with depth; lit. The drawn path pulses, so that part is left to the frame: the
+// ground there is rgb + alpha * the path's colour of the moment (both already lit).
+const char* const kGroundCached = R"(
 in vec3 vWorld;
 in vec3 vLocal;
-in vec4 vColor;
 uniform sampler2D uEarth;
 uniform mat4 uModel;
 uniform vec3 uCamera;
 uniform vec3 uTowardLight;
 uniform float uGroundTop;
-uniform float uTime;
-uniform vec4 uColor;
 out vec4 fragColor;
 
 // World units one tile of the baked earth covers.
@@ -89,6 +88,7 @@ void main() {
 
     // Marks: red 0 is the drawn path, green 0 the dug tunnel; alpha carries nothing.
     vec4 m = marks(vLocal.xy);
+    float pathShare = 0.0;  // of the path's pulsing colour in the final colour
     if (min(m.r, m.g) < 0.999) {
         float path = inside(m.r);
         float tunnel = inside(m.g);
@@ -96,23 +96,44 @@ void main() {
         // marks of untouched triangles begin (0.75), so no triangle's edge shows.
         float shadow = 1.0 - smoothstep(0.5, 0.75, m.g);
         c *= 1.0 - 0.4 * shadow;
-        float pulse = 0.5 + 0.5 * sin(uTime * 4.0 - p.y * 1.5 - p.x * 0.7);
-        vec3 pathColor = mix(vec3(1.0, 0.80, 0.36), vec3(1.0, 0.93, 0.62), pulse * 0.6);
-        // The path's rim: orange where the filtered mark is near its edge.
-        float rim = smoothstep(0.1, 0.45, m.r);
-        c = mix(c, mix(pathColor, vec3(0.96, 0.50, 0.14), rim * 0.85), path);
+        // The path's rim: orange where the filtered mark is near its edge; the rest of the
+        // path is its pulsing colour.
+        float rim = smoothstep(0.1, 0.45, m.r) * 0.85;
+        c = c * (1.0 - path) + path * rim * vec3(0.96, 0.50, 0.14);
+        pathShare = path * (1.0 - rim);
         vec3 cavity = mix(vec3(0.16, 0.10, 0.075), vec3(0.06, 0.04, 0.035), depth);
         cavity *= 0.7 + 0.6 * detail.a;
         // The cavity darkens toward its walls, as if lit from its open middle.
         float wall = smoothstep(0.05, 0.45, m.g);
         cavity = mix(cavity, vec3(0.045, 0.028, 0.022), wall * 0.75);
         c = mix(c, cavity, tunnel);
+        pathShare *= 1.0 - tunnel;
     }
 
     // A section is flat: its normal is its object's z axis, turned toward the eye.
     vec3 n = normalize(mat3(uModel)[2]);
     if (dot(n, uCamera - vWorld) < 0.0) n = -n;
-    c *= 0.85 + 0.15 * max(dot(n, uTowardLight), 0.0);
+    float light = 0.85 + 0.15 * max(dot(n, uTowardLight), 0.0);
+    fragColor = vec4(c * light, pathShare * light);
+}
+)";
+
+// Each frame: the cached ground, and the drawn path's colour pulsing along it.
+const char* const kGroundFragment = R"(
+in vec3 vWorld;
+in vec3 vLocal;
+uniform float uTime;
+uniform vec4 uColor;
+out vec4 fragColor;
+
+void main() {
+    vec4 ground = lookCache(vLocal.xy);
+    vec3 c = ground.rgb;
+    if (ground.a > 0.0) {
+        vec2 p = vWorld.xy;
+        float pulse = 0.5 + 0.5 * sin(uTime * 4.0 - p.y * 1.5 - p.x * 0.7);
+        c += ground.a * mix(vec3(1.0, 0.80, 0.36), vec3(1.0, 0.93, 0.62), pulse * 0.6);
+    }
     fragColor = vec4(c, uColor.a);
 }
 )";
@@ -197,7 +218,8 @@ void main() {
 void addGroundLook(engine::Looks& looks) {
     engine::Look look;
     look.name = kGroundLook;
-    look.fragment = std::string(kHash) + kGroundFragment;
+    look.fragment = kGroundFragment;
+    look.cached = std::string(kHash) + kGroundCached;
     look.vertexColorMap = true;
     look.textures.push_back({"uEarth", 1024, std::string(kHash) + kEarthFragment});
     looks.add(std::move(look));

@@ -63,4 +63,31 @@ TEST(MeshBuffers, ABlockIsPlainOnlyWhileEveryOneOfItsVerticesIsWhite) {
     EXPECT_TRUE(engine::MeshBuffers::plainBlock({}, kWidth, kHeight, 1, 1));
 }
 
+TEST(MeshBuffers, ChangedVerticesAreBoxedTightlyAndNearBoxesBecomeOne) {
+    // A grid 161 vertices wide; vertices listed by (column, row).
+    constexpr int kWidth = 161;
+    const auto spansOf = [](std::vector<glm::ivec2> vertices) {
+        std::vector<std::uint32_t> indices;
+        for (const glm::ivec2 v : vertices)
+            indices.push_back(static_cast<std::uint32_t>(v.y * kWidth + v.x));
+        return engine::MeshBuffers::uploadSpans(indices, 16);
+    };
+    using Boxes = std::vector<glm::ivec4>;
+    // A disc dug across the corner of four blocks is one box, exactly around it.
+    EXPECT_EQ(engine::MeshBuffers::changedBoxes(spansOf({{14, 30}, {18, 30}, {16, 28}, {16, 33}}),
+                                                kWidth, 4),
+              (Boxes{{14, 28, 18, 33}}));
+    // The drill and the brush far apart: two boxes.
+    const Boxes two = engine::MeshBuffers::changedBoxes(
+        spansOf({{3, 3}, {4, 4}, {120, 300}, {122, 301}}), kWidth, 4);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0], glm::ivec4(3, 3, 4, 4));
+    EXPECT_EQ(two[1], glm::ivec4(120, 300, 122, 301));
+    // Boxes a few vertices apart merge; a chain of them merges into one.
+    EXPECT_EQ(engine::MeshBuffers::changedBoxes(spansOf({{10, 10}, {31, 10}, {20, 10}}), kWidth, 4)
+                  .size(),
+              1u);
+    EXPECT_TRUE(engine::MeshBuffers::changedBoxes({}, kWidth, 4).empty());
+}
+
 }  // namespace

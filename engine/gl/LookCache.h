@@ -1,0 +1,109 @@
+#pragma once
+// Inside of engine_gl: the cached stage of a look (Look::cached) kept for one flat grid mesh, so
+// that a frame reads one texel a pixel instead of shading the whole look again.
+//
+// The cache is one RGBA8 texture laid over the mesh's plane, in the mesh's own space, at about
+// one texel a screen pixel. Texel (i, j) of the plane (covering mesh-space [i, i + 1) / density
+// by [j, j + 1) / density) is kept at (i mod width, j mod height): the texture wraps, so it
+// is sampled with repeat and bilinear filtering across its own edge, and the part of the plane
+// it holds (its window) follows the camera with no copy. Only texels that are not up to date
+// are drawn: the strips that come into the window as the camera moves, the boxes around
+// changed vertex colours, and everything when the camera's scale changes notably.
+//
+// The planning (which texels to draw) is plain arithmetic, kept apart from the GL calls so
+// that tests can check it without a context.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/gl/Gl.h"
+
+namespace engine {
+
+class LookCache {
+public:
+    // A rectangle of the plane's texels, [x0, x1) x [y0, y1).
+    struct Rect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+        std::size_t area() const {
+            return empty() ? 0 : static_cast<std::size_t>(x1 - x0) * (y1 - y0);
+        }
+        Rect intersect(const Rect& o) const;
+        friend bool operator==(const Rect&, const Rect&) = default;
+    };
+    // A part of a rectangle that does not cross the texture's edge: where it is stored and
+    // which copy of the texture over the plane it is (texel = storage + wrap * size).
+    struct Piece {
+        Rect storage;
+        glm::ivec2 wrap{0};
+    };
+    // What the camera sees of the mesh's plane, in mesh space.
+    struct View {
+        glm::vec2 min{0.0f}, max{0.0f};
+        float density = 0.0f;  // texels per mesh unit for one texel a pixel
+    };
+
+    // Texels kept around the visible part on each side, so a small camera move draws nothing.
+    static constexpr int kMargin = 48;
+    // A scale this far from the cache's own (as a ratio) redraws everything at the new one.
+    static constexpr float kRescale = 0.1f;
+
+    LookCache() = default;
+    ~LookCache() { release(); }
+    LookCache(const LookCache&) = delete;
+    LookCache& operator=(const LookCache&) = delete;
+
+    // The part of the plane z = planeZ (mesh space) inside [gridMin, gridMax] that `toClip`
+    // (mesh space to clip space) shows, and the density of one texel a pixel on a screen of
+    // `pixels`; none when the plane is not in view.
+    static std::optional<View> viewOf(const glm::mat4& toClip, float planeZ, glm::vec2 gridMin,
+                                      glm::vec2 gridMax, glm::ivec2 pixels);
+    // The texture's size for a screen, at most maxSize a side.
+    static glm::ivec2 sizeFor(glm::ivec2 pixels, int maxSize);
+    // The pieces of `r` (in plane texels) in a width x height wrapping texture.
+    static std::vector<Piece> pieces(const Rect& r, glm::ivec2 size);
+
+    // Planning, no GL. The window's size in texels (a change makes everything stale).
+    void resize(glm::ivec2 size);
+    // Picks the density
+    // (the view's, unless it is within kRescale of the cache's own), moves the window over
+    // `view` when the view is about to leave it, and returns the texels that are not up to
+    // date: the strips that came into the window, or the whole window.
+    std::vector<Rect> follow(const View& view);
+    // Marks everything stale (the look, its inputs or the mesh changed).
+    void invalidate() { valid_ = false; }
+    // The plane texels within `reach` texels of the mesh-space box [min, max], in the window.
+    Rect texelsOf(glm::vec2 min, glm::vec2 max, float reach) const;
+
+    glm::ivec2 size() const { return size_; }
+    float density() const { return density_; }
+    Rect window() const { return {origin_.x, origin_.y, origin_.x + size_.x, origin_.y + size_.y}; }
+    // Sampling coordinates per mesh unit: (density / width, density / height).
+    glm::vec2 sampleScale() const { return glm::vec2(density_) / glm::vec2(size_); }
+
+    // GL: makes the texture and its framebuffer at the window's size (everything stale when
+    // it does); false when the framebuffer cannot be made.
+    bool prepareTexture();
+    GLuint texture() const { return texture_; }
+    GLuint framebuffer() const { return framebuffer_; }
+    std::size_t bytes() const {
+        return texture_ ? static_cast<std::size_t>(size_.x) * size_.y * 4 : 0;
+    }
+    void release();
+
+private:
+    glm::ivec2 size_{0};
+    glm::ivec2 origin_{0};
+    float density_ = 0.0f;
+    bool valid_ = false;
+    glm::ivec2 textureSize_{0};
+    GLuint texture_ = 0;
+    GLuint framebuffer_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,165 @@
+// Which texels of a look's cache are drawn again, and where they are kept (no GPU needed).
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/gl/LookCache.h"
+
+namespace {
+
+using engine::LookCache;
+using Rect = LookCache::Rect;
+
+// Whether `parts` cover `whole` exactly once: no texel twice, none left out.
+bool tiles(const std::vector<Rect>& parts, const Rect& whole) {
+    std::size_t area = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (parts[i].intersect(whole) != parts[i]) return false;
+        for (std::size_t j = i + 1; j < parts.size(); ++j)
+            if (!parts[i].intersect(parts[j]).empty()) return false;
+        area += parts[i].area();
+    }
+    return area == whole.area();
+}
+
+TEST(LookCache, ARectangleIsStoredInPiecesThatWrapAroundTheTexture) {
+    const glm::ivec2 size(100, 80);
+    const struct {
+        Rect r;
+        std::size_t pieces;
+    } cases[] = {
+        {{10, 10, 60, 50}, 1},        // inside one copy of the texture
+        {{90, 10, 130, 50}, 2},       // across its right edge
+        {{-20, -30, 40, 20}, 4},      // across both edges, at negative texels
+        {{-250, 170, -210, 190}, 1},  // far from the origin
+        {{0, 0, 100, 80}, 1},         // exactly the texture
+    };
+    for (const auto& c : cases) {
+        const auto pieces = LookCache::pieces(c.r, size);
+        EXPECT_EQ(pieces.size(), c.pieces) << c.r.x0 << "," << c.r.y0;
+        std::vector<Rect> back;
+        for (const auto& p : pieces) {
+            EXPECT_EQ(p.storage.intersect({0, 0, size.x, size.y}), p.storage)
+                << "stored inside the texture";
+            const glm::ivec2 shift = p.wrap * size;
+            back.push_back({p.storage.x0 + shift.x, p.storage.y0 + shift.y, p.storage.x1 + shift.x,
+                            p.storage.y1 + shift.y});
+        }
+        EXPECT_TRUE(tiles(back, c.r)) << "the pieces put back make the rectangle";
+    }
+    EXPECT_TRUE(LookCache::pieces({5, 5, 5, 9}, size).empty());
+}
+
+class LookCacheWindow : public ::testing::Test {
+protected:
+    LookCache cache;
+    const glm::ivec2 size{300, 400};
+    // A view of 200 x 300 texels at 10 texels a unit, its lower left corner at `at` (units).
+    LookCache::View view(glm::vec2 at, float density = 10.0f) {
+        return {at, at + glm::vec2(200.0f, 300.0f) / density, density};
+    }
+    void SetUp() override { cache.resize(size); }
+};
+
+TEST_F(LookCacheWindow, TheFirstViewDrawsTheWholeWindowAroundWhatIsSeen) {
+    const auto stale = cache.follow(view({5.0f, -40.0f}));
+    ASSERT_EQ(stale.size(), 1u);
+    EXPECT_EQ(stale[0], cache.window());
+    EXPECT_FLOAT_EQ(cache.density(), 10.0f);
+    const Rect seen{50, -400, 250, -100};
+    EXPECT_EQ(seen.intersect(cache.window()), seen);
+    EXPECT_EQ(cache.window().x1 - cache.window().x0, size.x);
+}
+
+TEST_F(LookCacheWindow, MovesDrawOnlyWhatComesIntoTheWindow) {
+    cache.follow(view({0.0f, 0.0f}));
+    // Within the margin: nothing.
+    EXPECT_TRUE(cache.follow(view({1.0f, -1.5f})).empty());
+    // Further, on both axes: the strips that came in, which with the part kept make the window.
+    const Rect before = cache.window();
+    const auto stale = cache.follow(view({-6.0f, 8.0f}));
+    const Rect now = cache.window();
+    ASSERT_NE(now, before);
+    std::vector<Rect> parts = stale;
+    parts.push_back(now.intersect(before));
+    EXPECT_TRUE(tiles(parts, now));
+    EXPECT_LT(stale.size(), 4u) << "a diagonal move brings two strips";
+    // A jump past the window's size: all of it.
+    const auto far = cache.follow(view({0.0f, -200.0f}));
+    ASSERT_EQ(far.size(), 1u);
+    EXPECT_EQ(far[0], cache.window());
+}
+
+TEST_F(LookCacheWindow, ANotableChangeOfScaleOrSizeDrawsEverythingAgain) {
+    cache.follow(view({0.0f, 0.0f}));
+    // A few percent closer: the texels stay as they are.
+    EXPECT_TRUE(cache.follow(view({0.0f, 0.0f}, 10.4f)).empty());
+    EXPECT_FLOAT_EQ(cache.density(), 10.0f);
+    // A fifth closer: every texel again, at the new scale.
+    const auto closer = cache.follow(view({0.0f, 0.0f}, 12.0f));
+    ASSERT_EQ(closer.size(), 1u);
+    EXPECT_EQ(closer[0], cache.window());
+    EXPECT_FLOAT_EQ(cache.density(), 12.0f);
+    // The screen changed size.
+    cache.resize({320, 400});
+    EXPECT_EQ(cache.follow(view({0.0f, 0.0f}, 12.0f)).size(), 1u);
+    cache.invalidate();
+    EXPECT_EQ(cache.follow(view({0.0f, 0.0f}, 12.0f)).size(), 1u);
+}
+
+TEST_F(LookCacheWindow, AViewLargerThanTheTextureIsKeptAtFewerTexels) {
+    // 2000 x 3000 texels wanted, 300 x 400 to keep them in.
+    const auto stale = cache.follow({{0.0f, 0.0f}, {20.0f, 30.0f}, 100.0f});
+    ASSERT_EQ(stale.size(), 1u);
+    EXPECT_LT(cache.density(), 100.0f);
+    const Rect seen{0, 0, static_cast<int>(20.0f * cache.density()),
+                    static_cast<int>(30.0f * cache.density())};
+    EXPECT_EQ(seen.intersect(cache.window()), seen);
+}
+
+TEST_F(LookCacheWindow, AChangedBoxIsWidenedByItsReachAndKeptInsideTheWindow) {
+    cache.follow(view({0.0f, 0.0f}));
+    EXPECT_EQ(cache.texelsOf({2.0f, 3.0f}, {2.5f, 3.2f}, 3.0f), (Rect{17, 27, 28, 35}));
+    // Far out of view: nothing to draw.
+    EXPECT_TRUE(cache.texelsOf({500.0f, 0.0f}, {501.0f, 1.0f}, 3.0f).empty());
+    // Across the window's edge: only its part inside.
+    const Rect w = cache.window();
+    const Rect r = cache.texelsOf({-100.0f, 1.0f}, {1.0f, 2.0f}, 0.0f);
+    EXPECT_EQ(r.x0, w.x0);
+    EXPECT_EQ(r.x1, 10);
+}
+
+TEST(LookCache, TheViewOfAPlaneFacingTheCameraIsWhatTheScreenShowsOfTheGrid) {
+    // 60 degrees high, 20 units from the plane: the view is 2 * 20 * tan(30) = 23.09 high.
+    const glm::ivec2 pixels(540, 960);
+    const glm::mat4 projection =
+        glm::perspective(glm::radians(60.0f), 540.0f / 960.0f, 0.3f, 1000.0f);
+    const glm::mat4 view =
+        glm::lookAt(glm::vec3(1.0f, -5.0f, 20.0f), glm::vec3(1.0f, -5.0f, 0.0f), {0, 1, 0});
+    const glm::mat4 toClip = projection * view;
+    const auto seen = LookCache::viewOf(toClip, 0.0f, {-8.0f, -76.0f}, {8.0f, 0.0f}, pixels);
+    ASSERT_TRUE(seen.has_value());
+    const float height = 2.0f * 20.0f * std::tan(glm::radians(30.0f));
+    EXPECT_NEAR(seen->density, 960.0f / height, 0.05f);
+    // Clipped to the grid: the top edge at 0, not the view's at -5 + 11.5.
+    EXPECT_NEAR(seen->max.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(seen->min.y, -5.0f - height / 2.0f, 1e-3f);
+    EXPECT_NEAR(seen->max.x - seen->min.x, height * 540.0f / 960.0f, 1e-3f);
+    // A grid beside the view, or a plane behind the camera, is not seen.
+    EXPECT_FALSE(LookCache::viewOf(toClip, 0.0f, {40.0f, 0.0f}, {50.0f, 10.0f}, pixels));
+    EXPECT_FALSE(LookCache::viewOf(toClip, 30.0f, {-8.0f, -76.0f}, {8.0f, 0.0f}, pixels));
+}
+
+TEST(LookCache, TheTextureHoldsTheScreenAndItsMarginsUpToTheLargestSize) {
+    const glm::ivec2 small = LookCache::sizeFor({540, 960}, 4096);
+    EXPECT_GE(small.x, 540 + 2 * LookCache::kMargin);
+    EXPECT_GE(small.y, 960 + 2 * LookCache::kMargin);
+    // A tall phone's screen and its margins fit the least a browser's GPU must offer.
+    const glm::ivec2 tall = LookCache::sizeFor({1080, 1920}, 2048);
+    EXPECT_GE(tall.y, 1920 + 2 * LookCache::kMargin);
+    EXPECT_LE(tall.y, 2048);
+    EXPECT_EQ(LookCache::sizeFor({4000, 4000}, 2048), glm::ivec2(2048));
+}
+
+}  // namespace
