@@ -168,4 +168,44 @@ release
             << coin << " in " << shot.path;
 }
 
+TEST_F(FlowScreenshot, AfterTheRestartTheGroundShowsNothingOfTheDigBefore) {
+    // The tally's dig, with frames drawn while its tunnel and the blast's hole are on screen,
+    // so that what the renderer kept of the ground holds them; OK on the tally restarts the
+    // level, and the picture is taken a second later.
+    const char* route = R"(
+wait 1.5
+press world 0 -1
+move world 1.35 -3 over 0.4
+move world 0.25 -5 over 0.4
+release
+)";
+    alsoDrawn = [](double t) {
+        return (t > 3.0 && t < 3.1) || (t > 7.5 && t < 7.6);
+    };
+    glm::vec3 blast(0.0f);
+    bool restarted = false;
+    const Picture shot = shoot("restart", route, 9.5, eachFrame([&](int frame) {
+                                   if (frame == 3) click("Canvas/TapToPlayUI/Panel/Tap");
+                                   drill::GameData* game = drill::Bootstrap::Instance()->GameData();
+                                   if (!game || restarted) return;
+                                   if (game->drill && !game->drillExploded)
+                                       blast = game->drill->transform().position();
+                                   if (engine().clock().time() >= 8.5 && game->drillExploded) {
+                                       click("Canvas/OreCostUI/Panel/OK");
+                                       restarted = true;
+                                   }
+                               }));
+    ASSERT_FALSE(shot.rgb.empty());
+    ASSERT_TRUE(restarted) << "the tally showed";
+    ASSERT_FALSE(drill::Bootstrap::Instance()->GameData()->drillExploded) << "a new level";
+    const float z = session->layout().ground.z;
+    // Where the hole and the route were: earth again.
+    for (const glm::vec3 at :
+         {blast, glm::vec3(1.35f, -3.0f, 0.0f), glm::vec3(0.8f, -4.0f, 0.0f)}) {
+        const glm::vec2 p = onScreen({at.x, at.y, z});
+        EXPECT_GT(shot.share(p, 6, testing_support::earthBrown), 0.8f)
+            << "earth at " << p.x << "," << p.y << " in " << shot.path;
+    }
+}
+
 }  // namespace

@@ -74,7 +74,8 @@ Picture ScreenshotFixture::shoot(const std::string& name, const std::string& scr
     double drawFrom = 0.0;
     window.beforeFrame = [&] {
         if (player) player->beforeFrame();
-        renderer->setDrawing(engine().clock().time() >= drawFrom);
+        const double now = engine().clock().time();
+        renderer->setDrawing(now >= drawFrom || (alsoDrawn && alsoDrawn(now)));
     };
     window.afterFrame = [&] {
         if (eachFrame) eachFrame();

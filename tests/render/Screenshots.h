@@ -43,6 +43,9 @@ protected:
     Picture shoot(const std::string& name, const std::string& script, double seconds,
                   const std::function<void()>& eachFrame = {},
                   const std::function<void()>& afterStart = {});
+    // Frames drawn besides the last ones, by game time (what the renderer keeps between
+    // frames, the ground's cache, then has a past).
+    std::function<bool(double seconds)> alsoDrawn;
     // A world point on the ground's face, in the picture's pixels, through the camera now.
     glm::vec2 onScreen(glm::vec3 world);
 };
