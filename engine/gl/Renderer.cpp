@@ -383,6 +383,48 @@ void Renderer::draw() {
     }
 }
 
+// The rows of the screen (from the bottom) that the opaque rectangles leave: a grid drawn as
+// its rectangle, facing the camera squarely and as wide as the screen, covers a band of whole
+// rows, where the sky (behind everything) has nothing to draw.
+std::pair<int, int> Renderer::skyRows(const std::vector<Draw>& opaque,
+                                      const FrameUniforms& frame) const {
+    const glm::vec2 screen(frame.screen.width, frame.screen.height);
+    int first = 0, end = frame.screen.height;
+    for (const Draw& d : opaque) {
+        const Program& p = *d.program;
+        if (!((p.look.vertexColorMap || p.cached) && d.gpu->rectVao) || (p.cached && !d.cache))
+            continue;
+        const Mesh::GridLayout& grid = *d.mesh->gridLayout();
+        const float z = d.mesh->vertices().front().z;
+        const glm::mat4 toClip = frame.viewProjection * d.model;
+        glm::vec2 corner[4];
+        bool behind = false;
+        for (int i = 0; i < 4; ++i) {
+            const glm::vec2 at = grid.origin + grid.size * glm::vec2(i & 1, (i >> 1) & 1);
+            const glm::vec4 clip = toClip * glm::vec4(at, z, 1.0f);
+            behind = behind || clip.w <= 0.0f;
+            corner[i] = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * screen;
+        }
+        constexpr float kSquare = 0.01f;  // pixels
+        if (behind || std::abs(corner[0].x - corner[2].x) > kSquare ||
+            std::abs(corner[1].x - corner[3].x) > kSquare ||
+            std::abs(corner[0].y - corner[1].y) > kSquare ||
+            std::abs(corner[2].y - corner[3].y) > kSquare)
+            continue;
+        const glm::vec2 lo = glm::min(corner[0], corner[3]), hi = glm::max(corner[0], corner[3]);
+        if (lo.x > 0.0f || hi.x < screen.x) continue;
+        // Rows whose pixel centres lie inside, with a row to spare on each side.
+        const int top = static_cast<int>(std::ceil(lo.y)) + 1;
+        const int bottom = static_cast<int>(std::floor(hi.y)) - 1;
+        if (bottom <= top) continue;
+        if (top <= first)
+            first = std::max(first, bottom);
+        else if (bottom >= end)
+            end = std::min(end, top);
+    }
+    return {first, std::max(first, end)};
+}
+
 void Renderer::drawSky(const Camera* cam) {
     const glm::vec3 base = cam ? glm::vec3(cam->background()) : glm::vec3(0.1f, 0.1f, 0.12f);
     const glm::vec3 top = glm::min(base * 1.25f + glm::vec3(0.04f), glm::vec3(1.0f));
@@ -472,8 +514,12 @@ void Renderer::collectMeshes(const Camera& cam, std::vector<Draw>& opaque,
         return a.distance > b.distance;
     });
     // Opaque draws grouped by program, then by mesh, so that copies of one object (ore of a
-    // kind, path points) become one instanced call; within a group, the scene order.
+    // kind, path points) become one instanced call; within a group, the scene order. Cached
+    // looks (large grounds behind the rest) come last: what stands in front of them has
+    // filled the depth buffer, so their pixels there are skipped.
     std::stable_sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) {
+        const bool ac = a.program->cached != nullptr, bc = b.program->cached != nullptr;
+        if (ac != bc) return bc;
         if (a.program != b.program) return a.program < b.program;
         return a.gpu < b.gpu;
     });
@@ -679,7 +725,12 @@ void Renderer::drawMeshes(const Camera* cam, const std::vector<Draw>& opaque,
     glDepthMask(GL_TRUE);
     drawAll(opaque);
     // The sky only where no opaque mesh is: it sits at the far plane, behind everything.
-    drawSky(cam);
+    if (const auto [first, end] = skyRows(opaque, frame); end > first) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, first, frame.screen.width, end - first);
+        drawSky(cam);
+        glDisable(GL_SCISSOR_TEST);
+    }
     bound = nullptr;
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);

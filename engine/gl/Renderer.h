@@ -104,6 +104,7 @@ private:
     void collectMeshes(const Camera& camera, std::vector<Draw>& opaque, std::vector<Draw>& blended);
     void updateCaches(std::vector<Draw>& draws, const FrameUniforms& frame);
     void updateCache(Cache& cache, const Draw& d, const FrameUniforms& frame);
+    std::pair<int, int> skyRows(const std::vector<Draw>& opaque, const FrameUniforms& frame) const;
     void drawSky(const Camera* camera);
     void drawMeshes(const Camera* camera, const std::vector<Draw>& opaque,
                     const std::vector<Draw>& blended, const FrameUniforms& frame);
