@@ -66,7 +66,8 @@ private:
     double start_ = 0, last_ = 0;
 };
 
-void BM_WindowDigFrame(benchmark::State& state) {
+// `cell`: the ground's vertex spacing (0.1 by default; 0.032 gives about 1,000,000 vertices).
+void digFrames(benchmark::State& state, float cell) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (auto problem = engine::Window::displayProblem()) {
         state.SkipWithError(problem->c_str());
@@ -76,6 +77,7 @@ void BM_WindowDigFrame(benchmark::State& state) {
     drill::AppOptions options;
     options.dataDir = data.string();
     drill::GameSession session(options);
+    session.layout().ground.cell = cell;
     engine::LogCapture quiet(session.engine().log());
     auto& e = session.engine();
     drill::icons::addGameIcons(engine::SpriteSheet::of(e), session.config());
@@ -149,12 +151,28 @@ void BM_WindowDigFrame(benchmark::State& state) {
     state.counters["cpuMs/frame"] = cpu.msPerFrame(frames);
     std::filesystem::remove_all(data);
 }
+
+void BM_WindowDigFrame(benchmark::State& state) {
+    digFrames(state, 0.1f);
+}
 BENCHMARK(BM_WindowDigFrame)
     ->ArgNames({"width", "samples"})
     ->Args({540, 0})
     ->Args({540, 4})
     ->Args({1080, 0})
     ->Args({1080, 4})
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same on a ground of about 1,000,000 vertices.
+void BM_WindowDigFrameFineGround(benchmark::State& state) {
+    digFrames(state, 0.032f);
+}
+BENCHMARK(BM_WindowDigFrameFineGround)
+    ->ArgNames({"width", "samples"})
+    ->Args({540, 0})
+    ->Args({1080, 0})
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
