@@ -14,6 +14,8 @@
 #include "app/WindowIcon.h"
 #include "app/icons/GameIcons.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/BackgroundTask.h"
+#include "engine/core/StartupTimeline.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/platform/AudioOutput.h"
 #include "engine/platform/MainLoop.h"
@@ -29,21 +31,27 @@ namespace {
 
 // The game in a window, as one frame loop that owns everything its frames use: in a browser
 // the loop outlives the call that started it.
-class WindowGame : public engine::FrameLoop {
+class WindowGame : public WindowGameLoop {
 public:
     WindowGame(const AppOptions& options, const HeadlessRun& run) : session_(options) {
-        // Icons are drawn only where they are seen (about 50 ms of start-up).
-        icons::addGameIcons(engine::SpriteSheet::of(session_.engine()), session_.config());
+        engine::StartupTimeline& times = engine::StartupTimeline::of(session_.engine());
+        times.mark("session");
+        // The icons (50-100 ms of painting) are drawn beside the window's opening, into a
+        // sheet of their own, and join the game's before its first frame.
+        engine::BackgroundTask painting([this] { icons::addGameIcons(icons_, session_.config()); });
         if (auto rumble = engine::openRumble(session_.engine().log()))
             engine::Haptics::of(session_.engine()).setDevice(std::move(rumble));
+        times.mark("rumble");
         // A screenshot run is a picture: its mix stays on the game thread, unheard.
         engine::Audio& audio = engine::Audio::of(session_.engine());
         if (options.screenshot.empty())
             if (auto output = engine::openAudioOutput(session_.engine().log(), audio.mixer()))
                 audio.setDevice(std::move(output));
+        times.mark("audio");
         engine::WindowOptions window;
         window.title = "Drill";
         window.icon = windowIcon();
+        window.cacheDir = (GameSession::dataDir(options.dataDir) / "cache").string();
         if (options.sizeGiven) {
             window.width = options.width;
             window.height = options.height;
@@ -64,7 +72,14 @@ public:
         }
         answerThePage(options);
         session_.start();
+        times.mark("scene");
         window_ = engine::Window::open(session_.engine(), window, error_);
+        painting.wait();
+        engine::SpriteSheet& sheet = engine::SpriteSheet::of(session_.engine());
+        for (const engine::SpriteSheet::Entry& icon : icons_.all())
+            sheet.add(icon.name, icon.pixels);
+        times.add("icons", painting.workMs(), /*beside=*/true);
+        times.mark("icons joined");
     }
     ~WindowGame() override {
         if (!closed_) close();
@@ -88,6 +103,7 @@ public:
         return false;
     }
     int exitCode() const override { return exitCode_; }
+    engine::Engine& engine() override { return session_.engine(); }
 
 private:
     // What a page's script (a browser test) may ask: where a world point or a widget is on
@@ -124,6 +140,7 @@ private:
     }
 
     GameSession session_;
+    engine::SpriteSheet icons_;  // painted beside the start-up, then copied into the game's
     std::optional<ScenarioPlayer> player_;
     std::unique_ptr<engine::Window> window_;
     std::string error_;  // why the window could not be opened
@@ -132,6 +149,14 @@ private:
 };
 
 }  // namespace
+
+std::unique_ptr<WindowGameLoop> openWindowGame(const AppOptions& options, const HeadlessRun& run,
+                                               std::string& error) {
+    auto game = std::make_unique<WindowGame>(options, run);
+    if (game->opened()) return game;
+    error = game->error();
+    return nullptr;
+}
 
 int runWindow(const AppOptions& options, const HeadlessRun& run) {
     const auto cannotOpen = [](const std::string& why) {
@@ -142,8 +167,9 @@ int runWindow(const AppOptions& options, const HeadlessRun& run) {
     // The display only: the window's own context is the first and only one made.
     if (auto problem = engine::Window::displayProblem(/*probeContext=*/false))
         return cannotOpen(*problem);
-    auto game = std::make_unique<WindowGame>(options, run);
-    if (!game->opened()) return cannotOpen(game->error());
+    std::string error;
+    auto game = openWindowGame(options, run, error);
+    if (!game) return cannotOpen(error);
     return engine::runFrames(std::move(game));
 }
 

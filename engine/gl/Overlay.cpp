@@ -9,6 +9,7 @@
 
 #include <imgui.h>
 
+#include "engine/core/BackgroundTask.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/gl/GpuTexture.h"
@@ -101,16 +102,6 @@ glm::vec4 buttonTint(Engine& engine, const Button& button, const Rect& r) {
 
 std::string Overlay::start(const std::string& fontPath, Log& log) {
     IMGUI_CHECKVERSION();
-    ImGuiContext* previous = ImGui::GetCurrentContext();
-    context_ = ImGui::CreateContext();
-    ImGui::SetCurrentContext(context_);
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.LogFilename = nullptr;
-    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    io.BackendRendererName = "drill_gles3";
-
     std::string path;
     if (!fontPath.empty()) {
         if (readable(fontPath))
@@ -120,27 +111,30 @@ std::string Overlay::start(const std::string& fontPath, Log& log) {
     }
     for (const char* candidate : kDefaultFonts)
         if (path.empty() && readable(candidate)) path = candidate;
-    if (path.empty()) {
+    if (path.empty())
         log.warning(
             "renderer: no DejaVu font found (install fonts-dejavu-core); text uses "
             "ImGui's small built-in font");
-        fonts_.push_back(io.Fonts->AddFontDefault());
-    } else {
-        for (float size : kBakedSizes) {
-            ImFontConfig config;
-            config.OversampleH = size < 30.0f ? 2 : 1;
-            config.OversampleV = 1;
-            fonts_.push_back(
-                io.Fonts->AddFontFromFileTTF(path.c_str(), size, &config, kGlyphRanges));
+    // The atlas (tens of milliseconds of glyph rasterising) is built beside the rest of the
+    // start and taken up by the first frame. It is ImGui's own code but needs no context, and
+    // none is current meanwhile: the main thread makes ours only once the atlas is done.
+    atlas_ = IM_NEW(ImFontAtlas)();
+    fontTask_ = std::make_unique<BackgroundTask>([this, path] {
+        if (path.empty()) {
+            fonts_.push_back(atlas_->AddFontDefault());
+        } else {
+            for (float size : kBakedSizes) {
+                ImFontConfig config;
+                config.OversampleH = size < 30.0f ? 2 : 1;
+                config.OversampleV = 1;
+                fonts_.push_back(
+                    atlas_->AddFontFromFileTTF(path.c_str(), size, &config, kGlyphRanges));
+            }
         }
-    }
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    uploadRgbaTexture(fontTexture_, width, height, pixels);
-    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(fontTexture_)));
-    io.Fonts->ClearTexData();
-    ImGui::SetCurrentContext(previous);
+        unsigned char* pixels = nullptr;
+        int width = 0, height = 0;
+        atlas_->GetTexDataAsRGBA32(&pixels, &width, &height);
+    });
 
     std::string error = shader_.build("widgets", kVertex, kFragment);
     if (!error.empty()) return error;
@@ -150,7 +144,36 @@ std::string Overlay::start(const std::string& fontPath, Log& log) {
     return {};
 }
 
+Overlay::~Overlay() {
+    fontTask_.reset();
+    if (context_) ImGui::DestroyContext(context_);
+    if (atlas_) IM_DELETE(atlas_);
+}
+
+void Overlay::takeFonts() {
+    if (!fontTask_) return;
+    fontTask_->wait();
+    fontTask_.reset();
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    context_ = ImGui::CreateContext(atlas_);
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    io.BackendRendererName = "drill_gles3";
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    atlas_->GetTexDataAsRGBA32(&pixels, &width, &height);
+    uploadRgbaTexture(fontTexture_, width, height, pixels);
+    atlas_->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(fontTexture_)));
+    atlas_->ClearTexData();
+    ImGui::SetCurrentContext(previous);
+}
+
 void Overlay::stop() {
+    fontTask_.reset();  // waits for the atlas
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (vertices_) glDeleteBuffers(1, &vertices_);
     if (indices_) glDeleteBuffers(1, &indices_);
@@ -162,6 +185,8 @@ void Overlay::stop() {
     shader_.release();
     if (context_) ImGui::DestroyContext(context_);
     context_ = nullptr;
+    if (atlas_) IM_DELETE(atlas_);
+    atlas_ = nullptr;
     fonts_.clear();
 }
 
@@ -174,6 +199,7 @@ ImFont* Overlay::fontFor(float size) const {
 }
 
 std::size_t Overlay::draw(Engine& engine, ScreenSize pixels) {
+    takeFonts();
     if (!context_) return 0;
     packSprites(engine);
     const ScreenSize screen = engine.screen();
