@@ -5,6 +5,9 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -15,6 +18,7 @@
 #include "app/icons/GameIcons.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/BackgroundTask.h"
+#include "engine/core/Log.h"
 #include "engine/core/StartupTimeline.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/platform/AudioOutput.h"
@@ -42,12 +46,6 @@ public:
         if (auto rumble = engine::openRumble(session_.engine().log()))
             engine::Haptics::of(session_.engine()).setDevice(std::move(rumble));
         times.mark("rumble");
-        // A screenshot run is a picture: its mix stays on the game thread, unheard.
-        engine::Audio& audio = engine::Audio::of(session_.engine());
-        if (options.screenshot.empty())
-            if (auto output = engine::openAudioOutput(session_.engine().log(), audio.mixer()))
-                audio.setDevice(std::move(output));
-        times.mark("audio");
         engine::WindowOptions window;
         window.title = "Drill";
         window.icon = windowIcon();
@@ -80,6 +78,8 @@ public:
             sheet.add(icon.name, icon.pixels);
         times.add("icons", painting.workMs(), /*beside=*/true);
         times.mark("icons joined");
+        // A screenshot run is a picture: its mix stays on the game thread, unheard.
+        if (window_ && options.screenshot.empty()) openAudioBeside();
     }
     ~WindowGame() override {
         if (!closed_) close();
@@ -90,6 +90,7 @@ public:
 
     bool step() override {
         try {
+            takeAudio();
             if (window_->step()) return true;
             const int code = window_->result();
             close();
@@ -132,7 +133,28 @@ private:
         });
     }
 
+    // Opening the sound device can take 100 ms (SDL waiting on ALSA): it opens beside the
+    // first frames, once the window has set up SDL's video, and the mixer plays on the game
+    // thread, unheard, until the device is taken up. What the opening logs is kept until then.
+    void openAudioBeside() {
+        audioLog_.setSink([this](engine::LogLevel level, std::string_view line) {
+            audioLines_.emplace_back(level, std::string(line));
+        });
+        engine::Mixer& mixer = engine::Audio::of(session_.engine()).mixer();
+        audioOpening_ = std::make_unique<engine::BackgroundTask>(
+            [this, &mixer] { audioOutput_ = engine::openAudioOutput(audioLog_, mixer); });
+    }
+    void takeAudio() {
+        if (!audioOpening_ || !audioOpening_->finished()) return;
+        audioOpening_->wait();
+        audioOpening_.reset();
+        for (const auto& [level, line] : audioLines_) session_.engine().log().write(level, line);
+        audioLines_.clear();
+        if (audioOutput_) engine::Audio::of(session_.engine()).setDevice(std::move(audioOutput_));
+    }
+
     void close() {
+        audioOpening_.reset();  // SDL's video goes below: the opening must be over
         for (const char* name : {"screenPoint", "widget", "record"}) engine::answerPage(name, {});
         window_.reset();
         session_.engine().quit();
@@ -143,6 +165,10 @@ private:
     engine::SpriteSheet icons_;  // painted beside the start-up, then copied into the game's
     std::optional<ScenarioPlayer> player_;
     std::unique_ptr<engine::Window> window_;
+    engine::Log audioLog_;  // what opening the sound device says, kept for the game's log
+    std::vector<std::pair<engine::LogLevel, std::string>> audioLines_;
+    std::unique_ptr<engine::AudioDevice> audioOutput_;
+    std::unique_ptr<engine::BackgroundTask> audioOpening_;
     std::string error_;  // why the window could not be opened
     int exitCode_ = 0;
     bool closed_ = false;

@@ -40,6 +40,7 @@ void BackgroundTask::run() {
     }
     workMs_ =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    finished_.store(true, std::memory_order_release);
 }
 
 void BackgroundTask::wait() {

@@ -10,6 +10,7 @@
 //   openWindow();
 //   painting.wait();  // icons are ready
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <thread>
@@ -25,6 +26,8 @@ public:
 
     // Returns once the work is done; throws what the work threw (once).
     void wait();
+    // Whether the work is done (wait() would not block): for a result taken up when ready.
+    bool finished() const { return finished_.load(std::memory_order_acquire); }
     // Milliseconds the work itself took.
     double workMs() const { return workMs_; }
 
@@ -35,6 +38,7 @@ private:
     std::thread thread_;
     std::exception_ptr failure_;
     double workMs_ = 0.0;
+    std::atomic<bool> finished_{false};
 };
 
 }  // namespace engine
