@@ -1,8 +1,9 @@
 #pragma once
-// The painter's working record of one registered ground mesh: copies of its geometry and its
-// colours, painted in place and written back to the mesh vertex by vertex.
+// The painter's working record of one registered ground mesh: its colours, painted in place and
+// written back to the mesh vertex by vertex, and its geometry read from the mesh itself.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -16,10 +17,15 @@ class MeshDrawData {
 public:
     // The mesh this record paints; owned by the scene.
     engine::Mesh* Mesh = nullptr;
-    // Copy of the positions taken at registration; kept with the record, never read back.
-    std::vector<glm::vec3> Vertices;
-    // Three vertex indices per triangle.
-    std::vector<std::int32_t> Triangles;
+    // The mesh's positions and its triangles (three vertex indices each), read in place: painting
+    // never changes geometry, and a copy of a 1,000,000-vertex ground's would be 40 MB.
+    std::span<const glm::vec3> Vertices() const {
+        return Mesh ? std::span<const glm::vec3>(Mesh->vertices()) : std::span<const glm::vec3>();
+    }
+    std::span<const std::int32_t> Triangles() const {
+        return Mesh ? std::span<const std::int32_t>(Mesh->triangles())
+                    : std::span<const std::int32_t>();
+    }
     // The authoritative colour state of the mesh: the mesh is only ever written from it.
     std::vector<engine::Color32> Colors;
 

@@ -29,8 +29,6 @@ std::shared_ptr<MeshDrawData> makeRecord(engine::Mesh& mesh, std::size_t index) 
 
     auto record = std::make_shared<MeshDrawData>();
     record->Mesh = &mesh;
-    record->Vertices = mesh.vertices();
-    record->Triangles = mesh.triangles();
     return record;
 }
 
@@ -77,14 +75,14 @@ bool MeshDrawer::DrawTriangleById(engine::Mesh* mesh, int id, engine::Transform*
     if (meshId == -1) return false;
     MeshDrawData& record = *meshesData[static_cast<std::size_t>(meshId)];
     const DrawMethod rule = triangleDrawMethod(channel);
-    if (!rule || id < 0 || static_cast<std::size_t>(id) >= record.Triangles.size() / 3)
-        return false;
+    const std::span<const std::int32_t> triangles = record.Triangles();
+    if (!rule || id < 0 || static_cast<std::size_t>(id) >= triangles.size() / 3) return false;
 
     const std::size_t first = static_cast<std::size_t>(id) * 3;
-    const std::int32_t a = record.Triangles[first];
-    const std::int32_t b = record.Triangles[first + 1];
-    const std::int32_t c = record.Triangles[first + 2];
-    // Registration checked these; the record's fields are public, so check again cheaply.
+    const std::int32_t a = triangles[first];
+    const std::int32_t b = triangles[first + 1];
+    const std::int32_t c = triangles[first + 2];
+    // Registration checked these, but the mesh may have been given new triangles since.
     const std::size_t vertexCount = std::min(record.Colors.size(), record.listed_.size());
     for (std::int32_t v : {a, b, c})
         if (v < 0 || static_cast<std::size_t>(v) >= vertexCount) return false;
@@ -135,8 +133,9 @@ bool MeshDrawer::IsPointColoredRed(engine::Physics& physics, glm::vec3 point,
     // The record painted last, not the hit mesh's: the caller digs a single ground section.
     if (!currentMeshData || hit->triangleIndex < 0) return false;
     const std::size_t first = static_cast<std::size_t>(hit->triangleIndex) * 3;
-    if (first >= currentMeshData->Triangles.size()) return false;
-    const auto vertex = static_cast<std::size_t>(currentMeshData->Triangles[first]);
+    const std::span<const std::int32_t> triangles = currentMeshData->Triangles();
+    if (first >= triangles.size()) return false;
+    const auto vertex = static_cast<std::size_t>(triangles[first]);
     if (vertex >= currentMeshData->Colors.size()) return false;
     return currentMeshData->Colors[vertex].r == 0;
 }

@@ -35,8 +35,8 @@ protected:
     int redVerticesNear(glm::vec2 at, float reach) {
         const auto& data = *drill::MeshDrawer::MeshesData().front();
         int n = 0;
-        for (std::size_t i = 0; i < data.Vertices.size(); ++i)
-            n += data.Colors[i].r == 0 && glm::distance(glm::vec2(data.Vertices[i]), at) < reach;
+        for (std::size_t i = 0; i < data.Vertices().size(); ++i)
+            n += data.Colors[i].r == 0 && glm::distance(glm::vec2(data.Vertices()[i]), at) < reach;
         return n;
     }
 };

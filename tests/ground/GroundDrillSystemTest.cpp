@@ -20,7 +20,7 @@ protected:
         const auto& record = *drill::MeshDrawer::MeshesData().front();
         int n = 0;
         for (std::size_t i = 0; i < record.Colors.size(); ++i) {
-            const glm::vec3 v = record.Vertices[i];
+            const glm::vec3 v = record.Vertices()[i];
             if (glm::distance(glm::vec2(v), glm::vec2(x, y)) <= radius && record.Colors[i].g == 0)
                 ++n;
         }

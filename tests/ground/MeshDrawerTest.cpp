@@ -66,8 +66,9 @@ TEST_F(MeshDrawer,
     Drawer::InitMeshesData(meshes);
     EXPECT_EQ(bare.colors(), std::vector<Color32>(6, Color32{0, 0, 0, 0}));
     EXPECT_EQ(record(0).Colors, bare.colors());
-    EXPECT_EQ(record(0).Vertices, bare.vertices());
-    EXPECT_EQ(record(0).Triangles, bare.triangles());
+    // The geometry is the mesh's own, not a copy.
+    EXPECT_EQ(record(0).Vertices().data(), bare.vertices().data());
+    EXPECT_EQ(record(0).Triangles().data(), bare.triangles().data());
     EXPECT_EQ(record(0).Mesh, &bare);
 
     Drawer::DrawReset();

@@ -34,7 +34,8 @@ protected:
     bool dugAt(glm::vec2 p) {
         const auto& record = *MeshDrawer::MeshesData().front();
         for (std::size_t i = 0; i < record.Colors.size(); ++i)
-            if (record.Colors[i].g == 0 && glm::distance(glm::vec2(record.Vertices[i]), p) < 0.075f)
+            if (record.Colors[i].g == 0 &&
+                glm::distance(glm::vec2(record.Vertices()[i]), p) < 0.075f)
                 return true;
         return false;
     }
