@@ -1,9 +1,11 @@
 #include "engine/gl/GpuTexture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 #include "engine/gl/ShaderProgram.h"
 #include "engine/gl/Shaders.h"
@@ -12,13 +14,41 @@ namespace engine {
 
 namespace {
 
-// The cache file: this header, then every level's RGBA8 texels, largest first.
-constexpr char kMagic[8] = {'d', 'r', 'l', 'b', 'a', 'k', 'e', '1'};
+// The cache file: this header, then every level's RGBA8 texels, largest first. `sum` is the
+// texels' checksum: a file spoiled in place (same size, other bytes) is not shown.
+constexpr char kMagic[8] = {'d', 'r', 'l', 'b', 'a', 'k', 'e', '2'};
 struct CacheHeader {
     char magic[8];
     std::uint64_t key;
     std::uint32_t size;
     std::uint32_t levels;
+    std::uint64_t sum;
+};
+
+// A checksum of the texels, eight bytes at a time in four lanes (a few megabytes a
+// millisecond): not a defence against tampering, only against a file damaged on disk.
+class TexelSum {
+public:
+    void add(const std::vector<std::uint8_t>& bytes) {
+        std::size_t i = 0;
+        for (; i + 32 <= bytes.size(); i += 32)
+            for (int lane = 0; lane < 4; ++lane) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, bytes.data() + i + 8 * lane, 8);
+                lanes_[lane] = (lanes_[lane] ^ word) * kPrime;
+            }
+        for (; i < bytes.size(); ++i) lanes_[0] = (lanes_[0] ^ bytes[i]) * kPrime;
+        lanes_[1] = (lanes_[1] ^ bytes.size()) * kPrime;  // where one level ends
+    }
+    std::uint64_t value() const {
+        std::uint64_t out = 0;
+        for (std::uint64_t lane : lanes_) out = (out ^ lane ^ (lane >> 29)) * kPrime;
+        return out;
+    }
+
+private:
+    static constexpr std::uint64_t kPrime = 1099511628211ull;
+    std::uint64_t lanes_[4] = {1, 2, 3, 4};
 };
 
 std::uint64_t fnv1a(std::uint64_t hash, const std::string& text) {
@@ -77,17 +107,54 @@ std::vector<std::vector<std::uint8_t>> readCache(const std::string& path, std::u
     }
     ok = ok && std::fgetc(f) == EOF;  // nothing after the last level
     std::fclose(f);
+    if (ok) {
+        TexelSum sum;
+        for (const auto& texels : levels) sum.add(texels);
+        ok = sum.value() == header.sum;
+    }
     if (!ok) levels.clear();
     return levels;
 }
 
-// Written to a file beside it and renamed over it, so a reader never meets half a file.
+// A name for this writer's part file that no other writer (another game starting on the same
+// folder at the same moment) picks.
+std::string partName(const std::string& path) {
+    std::random_device device;
+    const auto ticks =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const std::uint64_t tag = (static_cast<std::uint64_t>(device()) << 32) ^ ticks;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(tag));
+    return path + ".part-" + hex;
+}
+
+// Part files of `path` left behind by a writer that was killed: any older than a minute (one
+// being written is minutes younger than that).
+void removeStaleParts(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path file(path);
+    const std::string prefix = file.filename().string() + ".part-";
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(file.parent_path(), error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->path().filename().string().rfind(prefix, 0) != 0) continue;
+        std::error_code ignored;
+        const auto written = fs::last_write_time(it->path(), ignored);
+        if (!ignored && now - written > std::chrono::minutes(1)) fs::remove(it->path(), ignored);
+    }
+}
+
+// Written to a part file of this writer's own beside it and renamed over it, so a reader
+// never meets half a file, and two writers at once leave one whole file (either one's: they
+// hold the same texels).
 std::string writeCache(const std::string& path, std::uint64_t key, int size,
                        const std::vector<std::vector<std::uint8_t>>& levels) {
     namespace fs = std::filesystem;
     std::error_code error;
     fs::create_directories(fs::path(path).parent_path(), error);
-    const std::string part = path + ".part";
+    removeStaleParts(path);
+    const std::string part = partName(path);
     std::FILE* f = std::fopen(part.c_str(), "wb");
     if (!f) return "cannot write " + part;
     CacheHeader header{};
@@ -95,6 +162,9 @@ std::string writeCache(const std::string& path, std::uint64_t key, int size,
     header.key = key;
     header.size = static_cast<std::uint32_t>(size);
     header.levels = static_cast<std::uint32_t>(levels.size());
+    TexelSum sum;
+    for (const auto& texels : levels) sum.add(texels);
+    header.sum = sum.value();
     bool ok = std::fwrite(&header, sizeof header, 1, f) == 1;
     for (const auto& texels : levels)
         ok = ok && std::fwrite(texels.data(), 1, texels.size(), f) == texels.size();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -141,6 +142,14 @@ TEST_F(BakedTextureCache, AFileThatDoesNotHoldThisTextureIsBakedAgainAndWrittenA
          [](const std::string& f, std::uintmax_t) {
              fs::resize_file(f, 0);
          }},
+        {"a texel changed in place",
+         [](const std::string& f, std::uintmax_t size) {
+             std::fstream file(f, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekg(static_cast<std::streamoff>(size / 2));
+             const char byte = static_cast<char>(file.get() ^ 0x10);
+             file.seekp(static_cast<std::streamoff>(size / 2));
+             file.put(byte);
+         }},
         {"another kind of file",
          [](const std::string& f, std::uintmax_t size) {
              std::ofstream(f, std::ios::trunc) << std::string(static_cast<std::size_t>(size), 'x');
@@ -158,6 +167,27 @@ TEST_F(BakedTextureCache, AFileThatDoesNotHoldThisTextureIsBakedAgainAndWrittenA
     const auto other = bake(kOtherStripes, fromCache);
     EXPECT_FALSE(fromCache);
     EXPECT_NE(other, stripes);
+}
+
+TEST_F(BakedTextureCache, AWriterKilledMidwayLeavesNothingThatIsReadAndItsPartIsSweptLater) {
+    // What a killed writer leaves: its own part file, cut short, beside no cache file (or an
+    // older one). A fresh part may belong to a game writing now and is kept.
+    fs::create_directories(fs::path(file_).parent_path());
+    const std::string stale = file_ + ".part-00000000deadbeef";
+    const std::string fresh = file_ + ".part-00000000cafef00d";
+    for (const std::string& part : {stale, fresh}) std::ofstream(part) << "drlbake2 cut";
+    fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    bool fromCache = true;
+    const auto baked = bake(kStripes, fromCache);
+    EXPECT_FALSE(fromCache);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(fresh));
+    std::size_t parts = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(file_).parent_path()))
+        parts += entry.path().filename().string().find(".part-") != std::string::npos;
+    EXPECT_EQ(parts, 1u) << "the writer's own part became the cache file";
+    EXPECT_EQ(bake(kStripes, fromCache), baked);
+    EXPECT_TRUE(fromCache);
 }
 
 TEST_F(BakedTextureCache, AFolderThatCannotBeWrittenLeavesTheBakeWholeAndSaysSo) {
