@@ -1,6 +1,7 @@
 #pragma once
 // The game's sound effects, made in code when the sound system starts: each is a short recipe
-// of tones and noise (engine/audio/Synth.h), added to the mixer once.
+// of tones and noise (engine/audio/Synth.h), added to the mixer once. Making them (tens of
+// milliseconds) needs no mixer and can run on any thread; adding them is the game thread's.
 
 #include <vector>
 
@@ -23,8 +24,19 @@ struct GameSounds {
     engine::SoundId finish = 0;  // the finish line's fanfare
     engine::SoundId click = 0;   // any button
 
-    // Makes every sound and adds it to the mixer; `oreKinds` ore sounds.
+    // Every sound's samples; `ids` names each sound by its index in `samples`.
+    struct Made;
+    // Makes every sound, `oreKinds` ore sounds among them.
+    static Made make(int oreKinds);
+    // Adds what make() made to the mixer: the sounds as the mixer names them.
+    static GameSounds add(engine::Mixer& mixer, Made made);
+    // Both at once.
     static GameSounds create(engine::Mixer& mixer, int oreKinds);
+};
+
+struct GameSounds::Made {
+    GameSounds ids;
+    std::vector<std::vector<float>> samples;
 };
 
 }  // namespace drill

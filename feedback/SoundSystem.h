@@ -4,12 +4,14 @@
 // Nothing plays while the player's sound setting is off (the mixer's master volume is 0).
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
 #include "data/records/UpgradeType.h"
 #include "engine/audio/Mixer.h"
+#include "engine/core/BackgroundTask.h"
 #include "engine/core/Event.h"
 #include "feedback/GameSounds.h"
 #include "framework/GameSystem.h"
@@ -25,7 +27,8 @@ public:
     void OnInit() override;
     void onDestroy() override;
 
-    const GameSounds& sounds() const { return sounds_; }
+    // The sounds, as the mixer names them: waits for them if they are still being made.
+    const GameSounds& sounds();
 
 private:
     void OnExplode();
@@ -44,9 +47,12 @@ private:
 
     void play(engine::SoundId sound, float gain = 1.0f, float pitch = 1.0f);
     bool soundOn() const;
+    void takeSounds();  // adds the sounds made beside to the mixer (waits for them)
 
     engine::Mixer* mixer_ = nullptr;
     GameSounds sounds_;
+    GameSounds::Made made_;                           // written by making_ until it is done
+    std::unique_ptr<engine::BackgroundTask> making_;  // null once the sounds are taken up
     engine::VoiceId drillVoice_ = engine::kNoVoice;
     glm::vec3 lastDrillPosition_{0.0f};
     float drillLevel_ = 0.0f;  // the loop's smoothed share of full speed

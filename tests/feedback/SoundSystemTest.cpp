@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "app/HeadlessRunner.h"
 #include "app/ScenarioScript.h"
@@ -15,6 +16,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/storage/PreferenceStore.h"
+#include "feedback/GameSounds.h"
 #include "feedback/SettingsSystem.h"
 #include "tests/support/GameFixture.h"
 
@@ -49,6 +51,26 @@ protected:
         return n ? static_cast<float>(std::sqrt(sum / n)) : 0.0f;
     }
 };
+
+// The effects are made beside the game thread and added later, to a mixer that may already hold
+// other sounds: each one is then named by the mixer's id, none by its place in the making.
+TEST(GameSoundsMadeBeside, EverySoundIsNamedByTheMixerThatHoldsIt) {
+    engine::Mixer mixer;
+    const engine::SoundId other = mixer.addSound({0.5f, 0.25f});
+    const GameSounds s = GameSounds::add(mixer, GameSounds::make(3));
+    std::vector<engine::SoundId> ids = {
+        s.drillLoop, s.lifetimeTick, s.lifetimeLastTick, s.explosion, s.tallyPanel, s.tallyCount,
+        s.coin,      s.purchase,     s.refused,          s.launch,    s.finish,     s.click};
+    ASSERT_EQ(s.ore.size(), 3u);
+    ids.insert(ids.end(), s.ore.begin(), s.ore.end());
+    EXPECT_EQ(mixer.soundCount(), ids.size() + 1);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "two effects share an id";
+    for (engine::SoundId id : ids) {
+        EXPECT_NE(id, other);
+        EXPECT_LT(id, mixer.soundCount());
+    }
+}
 
 TEST_F(Sound, TheExplosionBurstsOutAtTheBlastFrame) {
     const std::optional<double> blast = playWholeDig();
