@@ -45,6 +45,10 @@ private:
 void uploadRgbaTexture(GLuint& texture, int width, int height, const void* pixels,
                        bool mipmaps = false);
 
+// Uploads width x height bytes of coverage (a font's glyphs) into `texture` as one red channel,
+// a quarter of the RGBA texels, creating it when it is 0; no mipmaps.
+void uploadCoverageTexture(GLuint& texture, int width, int height, const void* coverage);
+
 // The next mip level of width x height RGBA8 pixels: each texel the mean of the 2 x 2 below it,
 // rounded across and then down (the last row or column repeated where a size is odd); the size
 // halves, at least 1.

@@ -53,9 +53,11 @@ const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uAtlas;
+uniform float uCoverage;  // 1: the atlas is the font's, its red channel the glyphs' coverage
 out vec4 fragColor;
 void main() {
-    fragColor = vColor * texture(uAtlas, vUv);
+    vec4 texel = texture(uAtlas, vUv);
+    fragColor = vColor * mix(texel, vec4(1.0, 1.0, 1.0, texel.r), uCoverage);
 }
 )";
 
@@ -133,7 +135,7 @@ std::string Overlay::start(const std::string& fontPath, Log& log) {
         }
         unsigned char* pixels = nullptr;
         int width = 0, height = 0;
-        atlas_->GetTexDataAsRGBA32(&pixels, &width, &height);
+        atlas_->GetTexDataAsAlpha8(&pixels, &width, &height);
     });
 
     std::string error = shader_.build("widgets", kVertex, kFragment);
@@ -165,8 +167,9 @@ void Overlay::takeFonts() {
     io.BackendRendererName = "drill_gles3";
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
-    atlas_->GetTexDataAsRGBA32(&pixels, &width, &height);
-    uploadRgbaTexture(fontTexture_, width, height, pixels);
+    atlas_->GetTexDataAsAlpha8(&pixels, &width, &height);
+    // The glyphs' coverage only (white text tinted by its colour): a quarter of RGBA's bytes.
+    uploadCoverageTexture(fontTexture_, width, height, pixels);
     atlas_->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(fontTexture_)));
     atlas_->ClearTexData();
     ImGui::SetCurrentContext(previous);
@@ -501,6 +504,8 @@ std::size_t Overlay::render(ScreenSize screen, ScreenSize pixels) {
     glUniform2f(shader_.uniform("uScreen"), static_cast<float>(screen.width),
                 static_cast<float>(screen.height));
     glUniform1i(shader_.uniform("uAtlas"), 0);
+    const GLint coverage = shader_.uniform("uCoverage");
+    auto bound = static_cast<GLuint>(-1);  // none yet this frame
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vertices_);
@@ -531,8 +536,13 @@ std::size_t Overlay::render(ScreenSize screen, ScreenSize pixels) {
             const auto x1 = static_cast<GLint>(std::ceil(clip.z * sx));
             const auto y1 = static_cast<GLint>(std::ceil(clip.w * sy));
             glScissor(x0, pixels.height - y1, x1 - x0, y1 - y0);
-            glBindTexture(GL_TEXTURE_2D,
-                          static_cast<GLuint>(reinterpret_cast<std::intptr_t>(cmd.GetTexID())));
+            const auto texture =
+                static_cast<GLuint>(reinterpret_cast<std::intptr_t>(cmd.GetTexID()));
+            if (texture != bound) {
+                glBindTexture(GL_TEXTURE_2D, texture);
+                glUniform1f(coverage, texture == fontTexture_ ? 1.0f : 0.0f);
+                bound = texture;
+            }
             // GL ES 3.0 has no base-vertex draw: the vertex offset moves the attribute pointers.
             const std::size_t base = cmd.VtxOffset * sizeof(ImDrawVert);
             glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
