@@ -16,6 +16,7 @@
 #include "app/ScenarioPlayer.h"
 #include "app/WindowIcon.h"
 #include "app/icons/GameIcons.h"
+#include "data/config/GameConfig.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/BackgroundTask.h"
 #include "engine/core/Log.h"
@@ -28,6 +29,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/SpriteSheet.h"
 #include "engine/ui/Widget.h"
+#include "feedback/GameSounds.h"
 
 namespace drill {
 
@@ -43,6 +45,9 @@ public:
         // The icons (50-100 ms of painting) are drawn beside the window's opening, into a
         // sheet of their own, and join the game's before its first frame.
         engine::BackgroundTask painting([this] { icons::addGameIcons(icons_, session_.config()); });
+        // So are the sound effects (tens of milliseconds), taken up by the sound system.
+        SoundMaking::of(session_.engine())
+            .start(static_cast<int>(session_.config().mineables.size()));
         if (auto rumble = engine::openRumble(session_.engine().log()))
             engine::Haptics::of(session_.engine()).setDevice(std::move(rumble));
         times.mark("rumble");

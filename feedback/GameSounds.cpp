@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/audio/Synth.h"
+#include "engine/core/Engine.h"
 
 namespace drill {
 
@@ -247,6 +248,32 @@ GameSounds GameSounds::add(engine::Mixer& mixer, Made made) {
 
 GameSounds GameSounds::create(engine::Mixer& mixer, int oreKinds) {
     return add(mixer, make(oreKinds));
+}
+
+SoundMaking& SoundMaking::of(engine::Engine& engine) {
+    if (SoundMaking* making = engine.findService<SoundMaking>()) return *making;
+    return engine.addService<SoundMaking>();
+}
+
+SoundMaking::~SoundMaking() = default;  // waits for the making
+
+void SoundMaking::start(int oreKinds) {
+    if (making_) return;
+    oreKinds_ = oreKinds;
+    making_ = std::make_unique<engine::BackgroundTask>(
+        [this, oreKinds] { made_ = GameSounds::make(oreKinds); });
+}
+
+bool SoundMaking::finished() const {
+    return making_ && making_->finished();
+}
+
+GameSounds::Made SoundMaking::take(int oreKinds) {
+    if (making_ && oreKinds_ != oreKinds) making_.reset();  // made for other kinds: not used
+    if (!making_) return GameSounds::make(oreKinds);
+    making_->wait();
+    making_.reset();
+    return std::move(made_);
 }
 
 }  // namespace drill

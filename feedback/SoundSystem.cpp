@@ -20,11 +20,12 @@ void SoundSystem::OnInit() {
     auto* audio = engine().findService<engine::Audio>();
     if (!audio) return;
     mixer_ = &audio->mixer();
-    // The effects are made beside the first frames and added to the mixer when done, or when
-    // the first of them is to play, whichever comes first: the same sounds either way.
-    const int oreKinds = static_cast<int>(config->mineables.size());
-    making_ = std::make_unique<engine::BackgroundTask>(
-        [this, oreKinds] { made_ = GameSounds::make(oreKinds); });
+    // The effects are made beside the game thread (begun here unless the window began them
+    // earlier) and added to the mixer when done, or when the first of them is to play,
+    // whichever comes first: the same sounds either way.
+    oreKinds_ = static_cast<int>(config->mineables.size());
+    making_ = &SoundMaking::of(engine());
+    making_->start(oreKinds_);
 
     auto& bus = engine::SignalBus::of(engine());
     bus.get<ExplodeDrillSignal>().addListener(this, &SoundSystem::OnExplode);
@@ -44,7 +45,7 @@ void SoundSystem::OnInit() {
 }
 
 void SoundSystem::onDestroy() {
-    making_.reset();
+    making_ = nullptr;  // what is being made is kept by the engine for the next system
     if (mixer_) mixer_->stop(drillVoice_);
     GameSystem::onDestroy();
 }
@@ -56,9 +57,8 @@ const GameSounds& SoundSystem::sounds() {
 
 void SoundSystem::takeSounds() {
     if (!making_) return;
-    making_->wait();
-    making_.reset();
-    sounds_ = GameSounds::add(*mixer_, std::move(made_));
+    sounds_ = GameSounds::add(*mixer_, making_->take(oreKinds_));
+    making_ = nullptr;
 }
 
 bool SoundSystem::soundOn() const {

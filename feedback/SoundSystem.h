@@ -4,14 +4,12 @@
 // Nothing plays while the player's sound setting is off (the mixer's master volume is 0).
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
 #include "data/records/UpgradeType.h"
 #include "engine/audio/Mixer.h"
-#include "engine/core/BackgroundTask.h"
 #include "engine/core/Event.h"
 #include "feedback/GameSounds.h"
 #include "framework/GameSystem.h"
@@ -51,8 +49,8 @@ private:
 
     engine::Mixer* mixer_ = nullptr;
     GameSounds sounds_;
-    GameSounds::Made made_;                           // written by making_ until it is done
-    std::unique_ptr<engine::BackgroundTask> making_;  // null once the sounds are taken up
+    SoundMaking* making_ = nullptr;  // null once the sounds are taken up
+    int oreKinds_ = 0;
     engine::VoiceId drillVoice_ = engine::kNoVoice;
     glm::vec3 lastDrillPosition_{0.0f};
     float drillLevel_ = 0.0f;  // the loop's smoothed share of full speed

@@ -14,6 +14,7 @@
 #include "app/ScenarioScript.h"
 #include "data/signals/ProjectSignals.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/storage/PreferenceStore.h"
 #include "feedback/GameSounds.h"
@@ -69,6 +70,21 @@ TEST(GameSoundsMadeBeside, EverySoundIsNamedByTheMixerThatHoldsIt) {
     for (engine::SoundId id : ids) {
         EXPECT_NE(id, other);
         EXPECT_LT(id, mixer.soundCount());
+    }
+}
+
+// Sounds begun early (by the window) for the kinds the game turns out to have are the ones made
+// on the spot; begun for other kinds, or not begun at all, the right ones are still taken.
+TEST(SoundMaking, WhatIsTakenIsMadeForTheKindsAskedFor) {
+    const GameSounds::Made expected = GameSounds::make(3);
+    for (const int started : {3, 5, -1}) {
+        engine::Engine engine;
+        SoundMaking& making = SoundMaking::of(engine);
+        if (started >= 0) making.start(started);
+        const GameSounds::Made made = making.take(3);
+        EXPECT_EQ(made.ids.ore.size(), 3u) << "started for " << started;
+        EXPECT_TRUE(made.samples == expected.samples) << "started for " << started;
+        EXPECT_FALSE(making.finished()) << "taken once";
     }
 }
 
