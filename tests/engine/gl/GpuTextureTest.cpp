@@ -18,6 +18,15 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Window.h"
 
+#if defined(DRILL_ASAN)
+// The OpenGL driver (Mesa's llvmpipe here) keeps allocations to the end and unloads its modules
+// at exit, so its leaks cannot be told apart by name: leak checks are off in this program only.
+// Address and undefined-behaviour checks stay on.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
