@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/audio/Synth.h"
+#include "engine/core/Engine.h"
 
 namespace drill {
 
@@ -101,14 +103,18 @@ std::vector<float> blast() {
 
 }  // namespace
 
-GameSounds GameSounds::create(engine::Mixer& mixer, int oreKinds) {
-    GameSounds s;
-    s.drillLoop = mixer.addSound(motorLoop());
-    for (int k = 0; k < std::max(0, oreKinds); ++k)
-        s.ore.push_back(mixer.addSound(oreChime(k, oreKinds)));
-    s.lifetimeTick = mixer.addSound(engine::synth::render({Layer{
+GameSounds::Made GameSounds::make(int oreKinds) {
+    Made made;
+    GameSounds& s = made.ids;
+    const auto keep = [&made](std::vector<float> samples) {
+        made.samples.push_back(std::move(samples));
+        return static_cast<engine::SoundId>(made.samples.size() - 1);
+    };
+    s.drillLoop = keep(motorLoop());
+    for (int k = 0; k < std::max(0, oreKinds); ++k) s.ore.push_back(keep(oreChime(k, oreKinds)));
+    s.lifetimeTick = keep(engine::synth::render({Layer{
         .wave = Wave::Square, .seconds = 0.12f, .frequency = 880, .gain = 0.18f, .decay = 18.0f}}));
-    s.lifetimeLastTick = mixer.addSound(engine::synth::render(
+    s.lifetimeLastTick = keep(engine::synth::render(
         {Layer{.wave = Wave::Square,
                .seconds = 0.3f,
                .frequency = 1175,
@@ -116,68 +122,68 @@ GameSounds GameSounds::create(engine::Mixer& mixer, int oreKinds) {
                .decay = 8.0f},
          Layer{
              .wave = Wave::Sine, .seconds = 0.3f, .frequency = 587, .gain = 0.2f, .decay = 8.0f}}));
-    s.explosion = mixer.addSound(blast());
-    s.tallyPanel = mixer.addSound(engine::synth::render({Layer{.wave = Wave::Noise,
-                                                               .seconds = 0.22f,
-                                                               .gain = 0.25f,
-                                                               .attack = 0.08f,
-                                                               .decay = 12.0f,
-                                                               .lowPass = 2500,
-                                                               .seed = 3},
-                                                         Layer{.wave = Wave::Sine,
-                                                               .start = 0.12f,
-                                                               .seconds = 0.12f,
-                                                               .frequency = 660,
-                                                               .frequencyEnd = 990,
-                                                               .gain = 0.22f,
-                                                               .decay = 20.0f}}));
-    s.tallyCount = mixer.addSound(engine::synth::render({Layer{.wave = Wave::Triangle,
-                                                               .seconds = 0.04f,
-                                                               .frequency = 1760,
-                                                               .gain = 0.14f,
-                                                               .attack = 0.001f,
-                                                               .decay = 60.0f}}));
-    s.coin = mixer.addSound(engine::synth::render({Layer{.wave = Wave::Sine,
-                                                         .seconds = 0.08f,
-                                                         .frequency = note(987.77f, 0),
-                                                         .gain = 0.22f,
-                                                         .attack = 0.001f,
-                                                         .decay = 25.0f,
-                                                         .overtones = 2},
-                                                   Layer{.wave = Wave::Sine,
-                                                         .start = 0.07f,
-                                                         .seconds = 0.35f,
-                                                         .frequency = note(987.77f, 5),
-                                                         .gain = 0.25f,
-                                                         .attack = 0.001f,
-                                                         .decay = 9.0f,
-                                                         .overtones = 2}}));
-    s.purchase = mixer.addSound(engine::synth::render({Layer{.wave = Wave::Triangle,
-                                                             .seconds = 0.1f,
-                                                             .frequency = 523.25f,
-                                                             .gain = 0.3f,
-                                                             .decay = 15.0f},
-                                                       Layer{.wave = Wave::Triangle,
-                                                             .start = 0.08f,
-                                                             .seconds = 0.1f,
-                                                             .frequency = 659.25f,
-                                                             .gain = 0.3f,
-                                                             .decay = 15.0f},
-                                                       Layer{
-                                                           .wave = Wave::Triangle,
-                                                           .start = 0.16f,
-                                                           .seconds = 0.35f,
-                                                           .frequency = 783.99f,
-                                                           .gain = 0.3f,
-                                                           .decay = 7.0f,
-                                                       },
-                                                       Layer{.wave = Wave::Noise,
-                                                             .seconds = 0.05f,
-                                                             .gain = 0.12f,
-                                                             .decay = 40.0f,
-                                                             .lowPass = 5000,
-                                                             .seed = 5}}));
-    s.refused = mixer.addSound(engine::synth::render(
+    s.explosion = keep(blast());
+    s.tallyPanel = keep(engine::synth::render({Layer{.wave = Wave::Noise,
+                                                     .seconds = 0.22f,
+                                                     .gain = 0.25f,
+                                                     .attack = 0.08f,
+                                                     .decay = 12.0f,
+                                                     .lowPass = 2500,
+                                                     .seed = 3},
+                                               Layer{.wave = Wave::Sine,
+                                                     .start = 0.12f,
+                                                     .seconds = 0.12f,
+                                                     .frequency = 660,
+                                                     .frequencyEnd = 990,
+                                                     .gain = 0.22f,
+                                                     .decay = 20.0f}}));
+    s.tallyCount = keep(engine::synth::render({Layer{.wave = Wave::Triangle,
+                                                     .seconds = 0.04f,
+                                                     .frequency = 1760,
+                                                     .gain = 0.14f,
+                                                     .attack = 0.001f,
+                                                     .decay = 60.0f}}));
+    s.coin = keep(engine::synth::render({Layer{.wave = Wave::Sine,
+                                               .seconds = 0.08f,
+                                               .frequency = note(987.77f, 0),
+                                               .gain = 0.22f,
+                                               .attack = 0.001f,
+                                               .decay = 25.0f,
+                                               .overtones = 2},
+                                         Layer{.wave = Wave::Sine,
+                                               .start = 0.07f,
+                                               .seconds = 0.35f,
+                                               .frequency = note(987.77f, 5),
+                                               .gain = 0.25f,
+                                               .attack = 0.001f,
+                                               .decay = 9.0f,
+                                               .overtones = 2}}));
+    s.purchase = keep(engine::synth::render({Layer{.wave = Wave::Triangle,
+                                                   .seconds = 0.1f,
+                                                   .frequency = 523.25f,
+                                                   .gain = 0.3f,
+                                                   .decay = 15.0f},
+                                             Layer{.wave = Wave::Triangle,
+                                                   .start = 0.08f,
+                                                   .seconds = 0.1f,
+                                                   .frequency = 659.25f,
+                                                   .gain = 0.3f,
+                                                   .decay = 15.0f},
+                                             Layer{
+                                                 .wave = Wave::Triangle,
+                                                 .start = 0.16f,
+                                                 .seconds = 0.35f,
+                                                 .frequency = 783.99f,
+                                                 .gain = 0.3f,
+                                                 .decay = 7.0f,
+                                             },
+                                             Layer{.wave = Wave::Noise,
+                                                   .seconds = 0.05f,
+                                                   .gain = 0.12f,
+                                                   .decay = 40.0f,
+                                                   .lowPass = 5000,
+                                                   .seed = 5}}));
+    s.refused = keep(engine::synth::render(
         {Layer{
              .wave = Wave::Square, .seconds = 0.12f, .frequency = 196, .gain = 0.2f, .decay = 6.0f},
          Layer{.wave = Wave::Square,
@@ -186,19 +192,19 @@ GameSounds GameSounds::create(engine::Mixer& mixer, int oreKinds) {
                .frequency = 147,
                .gain = 0.2f,
                .decay = 6.0f}}));
-    s.launch = mixer.addSound(engine::synth::render({Layer{.wave = Wave::Noise,
-                                                           .seconds = 0.35f,
-                                                           .gain = 0.3f,
-                                                           .attack = 0.05f,
-                                                           .decay = 6.0f,
-                                                           .lowPass = 1500,
-                                                           .seed = 9},
-                                                     Layer{.wave = Wave::Sine,
-                                                           .seconds = 0.3f,
-                                                           .frequency = 220,
-                                                           .frequencyEnd = 660,
-                                                           .gain = 0.25f,
-                                                           .decay = 5.0f}}));
+    s.launch = keep(engine::synth::render({Layer{.wave = Wave::Noise,
+                                                 .seconds = 0.35f,
+                                                 .gain = 0.3f,
+                                                 .attack = 0.05f,
+                                                 .decay = 6.0f,
+                                                 .lowPass = 1500,
+                                                 .seed = 9},
+                                           Layer{.wave = Wave::Sine,
+                                                 .seconds = 0.3f,
+                                                 .frequency = 220,
+                                                 .frequencyEnd = 660,
+                                                 .gain = 0.25f,
+                                                 .decay = 5.0f}}));
     std::vector<Layer> fanfare;
     const float steps[] = {0, 4, 7, 12};
     for (int i = 0; i < 4; ++i)
@@ -216,15 +222,58 @@ GameSounds GameSounds::create(engine::Mixer& mixer, int oreKinds) {
                             .gain = 0.3f,
                             .decay = 2.5f,
                             .overtones = 2});
-    s.finish = mixer.addSound(engine::synth::render(fanfare));
-    s.click = mixer.addSound(engine::synth::render({Layer{.wave = Wave::Sine,
-                                                          .seconds = 0.05f,
-                                                          .frequency = 1200,
-                                                          .frequencyEnd = 700,
-                                                          .gain = 0.25f,
-                                                          .attack = 0.001f,
-                                                          .decay = 50.0f}}));
+    s.finish = keep(engine::synth::render(fanfare));
+    s.click = keep(engine::synth::render({Layer{.wave = Wave::Sine,
+                                                .seconds = 0.05f,
+                                                .frequency = 1200,
+                                                .frequencyEnd = 700,
+                                                .gain = 0.25f,
+                                                .attack = 0.001f,
+                                                .decay = 50.0f}}));
+    return made;
+}
+
+GameSounds GameSounds::add(engine::Mixer& mixer, Made made) {
+    std::vector<engine::SoundId> ids;
+    for (std::vector<float>& samples : made.samples)
+        ids.push_back(mixer.addSound(std::move(samples)));
+    GameSounds s = std::move(made.ids);
+    for (engine::SoundId* id :
+         {&s.drillLoop, &s.lifetimeTick, &s.lifetimeLastTick, &s.explosion, &s.tallyPanel,
+          &s.tallyCount, &s.coin, &s.purchase, &s.refused, &s.launch, &s.finish, &s.click})
+        *id = ids[*id];
+    for (engine::SoundId& id : s.ore) id = ids[id];
     return s;
+}
+
+GameSounds GameSounds::create(engine::Mixer& mixer, int oreKinds) {
+    return add(mixer, make(oreKinds));
+}
+
+SoundMaking& SoundMaking::of(engine::Engine& engine) {
+    if (SoundMaking* making = engine.findService<SoundMaking>()) return *making;
+    return engine.addService<SoundMaking>();
+}
+
+SoundMaking::~SoundMaking() = default;  // waits for the making
+
+void SoundMaking::start(int oreKinds) {
+    if (making_) return;
+    oreKinds_ = oreKinds;
+    making_ = std::make_unique<engine::BackgroundTask>(
+        [this, oreKinds] { made_ = GameSounds::make(oreKinds); });
+}
+
+bool SoundMaking::finished() const {
+    return making_ && making_->finished();
+}
+
+GameSounds::Made SoundMaking::take(int oreKinds) {
+    if (making_ && oreKinds_ != oreKinds) making_.reset();  // made for other kinds: not used
+    if (!making_) return GameSounds::make(oreKinds);
+    making_->wait();
+    making_.reset();
+    return std::move(made_);
 }
 
 }  // namespace drill

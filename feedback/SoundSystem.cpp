@@ -20,7 +20,12 @@ void SoundSystem::OnInit() {
     auto* audio = engine().findService<engine::Audio>();
     if (!audio) return;
     mixer_ = &audio->mixer();
-    sounds_ = GameSounds::create(*mixer_, static_cast<int>(config->mineables.size()));
+    // The effects are made beside the game thread (begun here unless the window began them
+    // earlier) and added to the mixer when done, or when the first of them is to play,
+    // whichever comes first: the same sounds either way.
+    oreKinds_ = static_cast<int>(config->mineables.size());
+    making_ = &SoundMaking::of(engine());
+    making_->start(oreKinds_);
 
     auto& bus = engine::SignalBus::of(engine());
     bus.get<ExplodeDrillSignal>().addListener(this, &SoundSystem::OnExplode);
@@ -40,8 +45,20 @@ void SoundSystem::OnInit() {
 }
 
 void SoundSystem::onDestroy() {
+    making_ = nullptr;  // what is being made is kept by the engine for the next system
     if (mixer_) mixer_->stop(drillVoice_);
     GameSystem::onDestroy();
+}
+
+const GameSounds& SoundSystem::sounds() {
+    takeSounds();
+    return sounds_;
+}
+
+void SoundSystem::takeSounds() {
+    if (!making_) return;
+    sounds_ = GameSounds::add(*mixer_, making_->take(oreKinds_));
+    making_ = nullptr;
 }
 
 bool SoundSystem::soundOn() const {
@@ -53,14 +70,14 @@ void SoundSystem::play(engine::SoundId sound, float gain, float pitch) {
 }
 
 void SoundSystem::OnExplode() {
-    play(sounds_.explosion, 1.0f);
+    play(sounds().explosion, 1.0f);
 }
 
 void SoundSystem::OnFinishReached() {
     // Each of the drill's colliders reports the finish; one fanfare a dig.
     if (finishPlayed_) return;
     finishPlayed_ = true;
-    play(sounds_.finish, 0.9f);
+    play(sounds().finish, 0.9f);
 }
 
 void SoundSystem::OnRestart() {
@@ -68,22 +85,22 @@ void SoundSystem::OnRestart() {
 }
 
 void SoundSystem::OnLaunch() {
-    play(sounds_.launch, 0.8f);
+    play(sounds().launch, 0.8f);
 }
 
 void SoundSystem::OnLifetimeTick(std::int32_t secondsLeft) {
     if (secondsLeft > kLifetimeWarningSeconds || secondsLeft < 0) return;
     if (secondsLeft <= 1)
-        play(sounds_.lifetimeLastTick, 0.8f);
+        play(sounds().lifetimeLastTick, 0.8f);
     else
-        play(sounds_.lifetimeTick, 0.7f);
+        play(sounds().lifetimeTick, 0.7f);
 }
 
 void SoundSystem::OnOrePanel(std::int32_t kind) {
     const float depth = config->mineables.size() > 1
                             ? static_cast<float>(kind) / (config->mineables.size() - 1)
                             : 0.0f;
-    play(sounds_.tallyPanel, 0.8f, 1.0f + 0.25f * depth);
+    play(sounds().tallyPanel, 0.8f, 1.0f + 0.25f * depth);
     if (tallyCounter_) stopRoutine(tallyCounter_);
     tallyCounter_ = startRoutine(Co_CountTally());
 }
@@ -91,13 +108,13 @@ void SoundSystem::OnOrePanel(std::int32_t kind) {
 engine::Routine SoundSystem::Co_CountTally() {
     // The rows count up over a second: a tick every 80 ms, rising a little.
     for (int i = 0; i < 12; ++i) {
-        play(sounds_.tallyCount, 0.5f, 1.0f + 0.03f * i);
+        play(sounds().tallyCount, 0.5f, 1.0f + 0.03f * i);
         co_await engine::waitSeconds(0.08f);
     }
 }
 
 void SoundSystem::OnUpgradeRefused(UpgradeType, std::int32_t) {
-    play(sounds_.refused, 0.8f);
+    play(sounds().refused, 0.8f);
 }
 
 void SoundSystem::OnMoneyChange() {
@@ -105,7 +122,7 @@ void SoundSystem::OnMoneyChange() {
     const float before = lastMoney_;
     lastMoney_ = now;
     if (now < before) {
-        play(sounds_.purchase, 0.8f);
+        play(sounds().purchase, 0.8f);
     } else if (now > before) {
         // Money arriving: a short run of coins, more for a bigger sum.
         const int coins =
@@ -116,18 +133,19 @@ void SoundSystem::OnMoneyChange() {
 
 engine::Routine SoundSystem::Co_Coins(int count) {
     for (int i = 0; i < count; ++i) {
-        play(sounds_.coin, 0.6f, 1.0f + 0.04f * (i % 4));
+        play(sounds().coin, 0.6f, 1.0f + 0.04f * (i % 4));
         co_await engine::waitSeconds(0.07f);
     }
 }
 
 void SoundSystem::OnButtonPress(const engine::Button&, bool clicked) {
-    if (clicked) play(sounds_.click, 0.6f);
+    if (clicked) play(sounds().click, 0.6f);
 }
 
 engine::Routine SoundSystem::Co_FollowDig() {
     for (;;) {
         co_await engine::nextFrame();
+        if (making_ && making_->finished()) takeSounds();
         Drill* drill = game->drill;
         const float dt = engine().clock().deltaTime();
         float target = 0.0f;
@@ -147,7 +165,7 @@ engine::Routine SoundSystem::Co_FollowDig() {
         drillLevel_ += (target - drillLevel_) * std::min(1.0f, dt * 12.0f);
         const bool audible = soundOn() && drillLevel_ > 0.02f;
         if (audible && drillVoice_ == engine::kNoVoice)
-            drillVoice_ = mixer_->play(sounds_.drillLoop, 0.0f, 1.0f, true);
+            drillVoice_ = mixer_->play(sounds().drillLoop, 0.0f, 1.0f, true);
         if (drillVoice_ != engine::kNoVoice) {
             if (audible)
                 mixer_->setVoice(drillVoice_, 0.55f * std::min(1.0f, drillLevel_),
@@ -163,7 +181,8 @@ engine::Routine SoundSystem::Co_FollowDig() {
             const std::vector<std::int32_t>& mined = *game->minedOre;
             if (minedSeen_.size() != mined.size()) minedSeen_.assign(mined.size(), 0);
             for (std::size_t k = 0; k < mined.size(); ++k) {
-                if (mined[k] > minedSeen_[k] && k < sounds_.ore.size()) play(sounds_.ore[k], 0.8f);
+                if (mined[k] > minedSeen_[k] && k < sounds().ore.size())
+                    play(sounds().ore[k], 0.8f);
                 minedSeen_[k] = mined[k];
             }
         }

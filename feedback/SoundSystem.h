@@ -25,7 +25,8 @@ public:
     void OnInit() override;
     void onDestroy() override;
 
-    const GameSounds& sounds() const { return sounds_; }
+    // The sounds, as the mixer names them: waits for them if they are still being made.
+    const GameSounds& sounds();
 
 private:
     void OnExplode();
@@ -44,9 +45,12 @@ private:
 
     void play(engine::SoundId sound, float gain = 1.0f, float pitch = 1.0f);
     bool soundOn() const;
+    void takeSounds();  // adds the sounds made beside to the mixer (waits for them)
 
     engine::Mixer* mixer_ = nullptr;
     GameSounds sounds_;
+    SoundMaking* making_ = nullptr;  // null once the sounds are taken up
+    int oreKinds_ = 0;
     engine::VoiceId drillVoice_ = engine::kNoVoice;
     glm::vec3 lastDrillPosition_{0.0f};
     float drillLevel_ = 0.0f;  // the loop's smoothed share of full speed

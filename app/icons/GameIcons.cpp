@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/icons/IconCanvas.h"
+#include "engine/core/BackgroundTask.h"
 
 namespace drill::icons {
 
@@ -376,10 +379,26 @@ void addGameIcons(engine::SpriteSheet& sheet, int size,
         {"ore_ruby", ruby},
         {"ore_diamond", diamond},
     };
-    for (const auto& [name, paint] : icons) {
-        IconCanvas canvas(size);
-        paint(canvas);
-        engine::Pixels pixels = canvas.pixels();
+    // Each icon is a canvas of its own: they are painted in a few groups side by side (in turn
+    // where there are no threads), then added in the order above.
+    const std::size_t kCount = std::size(icons);
+    constexpr std::size_t kGroups = 4;
+    std::vector<engine::Pixels> painted(kCount);
+    {
+        std::vector<std::unique_ptr<engine::BackgroundTask>> groups;
+        for (std::size_t group = 0; group < kGroups; ++group)
+            groups.push_back(std::make_unique<engine::BackgroundTask>([&, group] {
+                for (std::size_t i = group; i < kCount; i += kGroups) {
+                    IconCanvas canvas(size);
+                    icons[i].second(canvas);
+                    painted[i] = canvas.pixels();
+                }
+            }));
+        for (auto& g : groups) g->wait();
+    }
+    for (std::size_t icon = 0; icon < kCount; ++icon) {
+        const std::string name = icons[icon].first;
+        engine::Pixels& pixels = painted[icon];
         if (auto kind = oreColors.find(name); kind != oreColors.end()) {
             // Lifted a little, so that a dark kind (coal) still shows its facets.
             const glm::vec3 tint = glm::vec3(0.2f) + 0.8f * glm::clamp(kind->second, 0.0f, 1.0f);

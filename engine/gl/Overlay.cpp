@@ -9,6 +9,7 @@
 
 #include <imgui.h>
 
+#include "engine/core/BackgroundTask.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/gl/GpuTexture.h"
@@ -52,9 +53,11 @@ const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uAtlas;
+uniform float uCoverage;  // 1: the atlas is the font's, its red channel the glyphs' coverage
 out vec4 fragColor;
 void main() {
-    fragColor = vColor * texture(uAtlas, vUv);
+    vec4 texel = texture(uAtlas, vUv);
+    fragColor = vColor * mix(texel, vec4(1.0, 1.0, 1.0, texel.r), uCoverage);
 }
 )";
 
@@ -101,16 +104,6 @@ glm::vec4 buttonTint(Engine& engine, const Button& button, const Rect& r) {
 
 std::string Overlay::start(const std::string& fontPath, Log& log) {
     IMGUI_CHECKVERSION();
-    ImGuiContext* previous = ImGui::GetCurrentContext();
-    context_ = ImGui::CreateContext();
-    ImGui::SetCurrentContext(context_);
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.LogFilename = nullptr;
-    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    io.BackendRendererName = "drill_gles3";
-
     std::string path;
     if (!fontPath.empty()) {
         if (readable(fontPath))
@@ -120,27 +113,30 @@ std::string Overlay::start(const std::string& fontPath, Log& log) {
     }
     for (const char* candidate : kDefaultFonts)
         if (path.empty() && readable(candidate)) path = candidate;
-    if (path.empty()) {
+    if (path.empty())
         log.warning(
             "renderer: no DejaVu font found (install fonts-dejavu-core); text uses "
             "ImGui's small built-in font");
-        fonts_.push_back(io.Fonts->AddFontDefault());
-    } else {
-        for (float size : kBakedSizes) {
-            ImFontConfig config;
-            config.OversampleH = size < 30.0f ? 2 : 1;
-            config.OversampleV = 1;
-            fonts_.push_back(
-                io.Fonts->AddFontFromFileTTF(path.c_str(), size, &config, kGlyphRanges));
+    // The atlas (tens of milliseconds of glyph rasterising) is built beside the rest of the
+    // start and taken up by the first frame. It is ImGui's own code but needs no context, and
+    // none is current meanwhile: the main thread makes ours only once the atlas is done.
+    atlas_ = IM_NEW(ImFontAtlas)();
+    fontTask_ = std::make_unique<BackgroundTask>([this, path] {
+        if (path.empty()) {
+            fonts_.push_back(atlas_->AddFontDefault());
+        } else {
+            for (float size : kBakedSizes) {
+                ImFontConfig config;
+                config.OversampleH = size < 30.0f ? 2 : 1;
+                config.OversampleV = 1;
+                fonts_.push_back(
+                    atlas_->AddFontFromFileTTF(path.c_str(), size, &config, kGlyphRanges));
+            }
         }
-    }
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    uploadRgbaTexture(fontTexture_, width, height, pixels);
-    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(fontTexture_)));
-    io.Fonts->ClearTexData();
-    ImGui::SetCurrentContext(previous);
+        unsigned char* pixels = nullptr;
+        int width = 0, height = 0;
+        atlas_->GetTexDataAsAlpha8(&pixels, &width, &height);
+    });
 
     std::string error = shader_.build("widgets", kVertex, kFragment);
     if (!error.empty()) return error;
@@ -150,7 +146,37 @@ std::string Overlay::start(const std::string& fontPath, Log& log) {
     return {};
 }
 
+Overlay::~Overlay() {
+    fontTask_.reset();
+    if (context_) ImGui::DestroyContext(context_);
+    if (atlas_) IM_DELETE(atlas_);
+}
+
+void Overlay::takeFonts() {
+    if (!fontTask_) return;
+    fontTask_->wait();
+    fontTask_.reset();
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    context_ = ImGui::CreateContext(atlas_);
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    io.BackendRendererName = "drill_gles3";
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    atlas_->GetTexDataAsAlpha8(&pixels, &width, &height);
+    // The glyphs' coverage only (white text tinted by its colour): a quarter of RGBA's bytes.
+    uploadCoverageTexture(fontTexture_, width, height, pixels);
+    atlas_->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(fontTexture_)));
+    atlas_->ClearTexData();
+    ImGui::SetCurrentContext(previous);
+}
+
 void Overlay::stop() {
+    fontTask_.reset();  // waits for the atlas
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (vertices_) glDeleteBuffers(1, &vertices_);
     if (indices_) glDeleteBuffers(1, &indices_);
@@ -162,6 +188,8 @@ void Overlay::stop() {
     shader_.release();
     if (context_) ImGui::DestroyContext(context_);
     context_ = nullptr;
+    if (atlas_) IM_DELETE(atlas_);
+    atlas_ = nullptr;
     fonts_.clear();
 }
 
@@ -174,6 +202,7 @@ ImFont* Overlay::fontFor(float size) const {
 }
 
 std::size_t Overlay::draw(Engine& engine, ScreenSize pixels) {
+    takeFonts();
     if (!context_) return 0;
     packSprites(engine);
     const ScreenSize screen = engine.screen();
@@ -475,6 +504,8 @@ std::size_t Overlay::render(ScreenSize screen, ScreenSize pixels) {
     glUniform2f(shader_.uniform("uScreen"), static_cast<float>(screen.width),
                 static_cast<float>(screen.height));
     glUniform1i(shader_.uniform("uAtlas"), 0);
+    const GLint coverage = shader_.uniform("uCoverage");
+    auto bound = static_cast<GLuint>(-1);  // none yet this frame
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vertices_);
@@ -505,8 +536,13 @@ std::size_t Overlay::render(ScreenSize screen, ScreenSize pixels) {
             const auto x1 = static_cast<GLint>(std::ceil(clip.z * sx));
             const auto y1 = static_cast<GLint>(std::ceil(clip.w * sy));
             glScissor(x0, pixels.height - y1, x1 - x0, y1 - y0);
-            glBindTexture(GL_TEXTURE_2D,
-                          static_cast<GLuint>(reinterpret_cast<std::intptr_t>(cmd.GetTexID())));
+            const auto texture =
+                static_cast<GLuint>(reinterpret_cast<std::intptr_t>(cmd.GetTexID()));
+            if (texture != bound) {
+                glBindTexture(GL_TEXTURE_2D, texture);
+                glUniform1f(coverage, texture == fontTexture_ ? 1.0f : 0.0f);
+                bound = texture;
+            }
             // GL ES 3.0 has no base-vertex draw: the vertex offset moves the attribute pointers.
             const std::size_t base = cmd.VtxOffset * sizeof(ImDrawVert);
             glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,

@@ -9,14 +9,17 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/BackgroundTask.h"
 #include "engine/gl/Gl.h"
 #include "engine/gl/ShaderProgram.h"
 
 struct ImDrawList;
 struct ImFont;
+struct ImFontAtlas;
 struct ImGuiContext;
 
 namespace engine {
@@ -31,8 +34,11 @@ class Button;
 
 class Overlay {
 public:
+    // Builds the program now; the font atlas is built beside the main thread and taken up by
+    // the first draw.
     std::string start(const std::string& fontPath, Log& log);
     void stop();
+    ~Overlay();
     // Draws the widgets (laid out in the engine's screen units) over a framebuffer of `pixels`.
     // Returns the bytes sent to the GPU.
     std::size_t draw(Engine& engine, ScreenSize pixels);
@@ -44,10 +50,13 @@ private:
                      float alpha);
     void paintText(ImDrawList& list, const Text& text, const Rect& r, float alpha);
     ImFont* fontFor(float size) const;
+    void takeFonts();  // waits for the atlas, makes the ImGui context and uploads the atlas
     void packSprites(Engine& engine);
     std::size_t render(ScreenSize screen, ScreenSize pixels);
 
     ImGuiContext* context_ = nullptr;
+    ImFontAtlas* atlas_ = nullptr;  // ours, shared with the context
+    std::unique_ptr<BackgroundTask> fontTask_;
     std::vector<ImFont*> fonts_;  // one font baked at several sizes, smallest first
     ShaderProgram shader_;
     GLuint fontTexture_ = 0;

@@ -1,13 +1,16 @@
 #include "engine/gl/Renderer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/StartupTimeline.h"
 #include "engine/gl/Gl.h"
 #include "engine/gl/GpuTexture.h"
 #include "engine/gl/LookCache.h"
@@ -169,6 +172,7 @@ std::string Renderer::start(const RendererOptions& options) {
 #else
     waitForPreviousFrame_ = options.waitForPreviousFrame;
 #endif
+    cacheDir_ = options.cacheDir;
     buffers_ = std::make_unique<MeshBuffers>();
     skyShader_ = std::make_unique<ShaderProgram>();
     overlay_ = std::make_unique<Overlay>();
@@ -177,14 +181,18 @@ std::string Renderer::start(const RendererOptions& options) {
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceBuffer_);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
+    StartupTimeline& times = StartupTimeline::of(*engine_);
     std::string error = buildLook(Look{});
     if (error.empty()) error = skyShader_->build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
     if (error.empty()) error = particles_->start();
+    times.mark("engine programs");
     if (error.empty()) error = overlay_->start(options.fontPath, engine_->log());
+    times.mark("widgets");
     if (const Looks* looks = engine_->findService<Looks>(); looks && error.empty()) {
         for (const Look& look : looks->all()) {
             error = buildLook(look);
             if (!error.empty()) break;
+            times.mark("look " + look.name);
         }
         looksVersion_ = looks->version();
     }
@@ -211,6 +219,16 @@ void Renderer::stop() {
     overlay_.reset();
     particles_.reset();
     started_ = false;
+}
+
+// The file a look's baked texture is kept in, named after the look and the texture's uniform
+// (letters, digits, '-' and '_' only); empty without a cache folder.
+std::string Renderer::cacheFile(const Look& look, const BakedTexture& texture) const {
+    if (cacheDir_.empty()) return {};
+    std::string name = "baked-" + look.name + "-" + texture.uniform;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') c = '_';
+    return (std::filesystem::path(cacheDir_) / (name + ".rgba")).string();
 }
 
 // Builds a look's program and textures; the plain look is the one with no name.
@@ -240,10 +258,12 @@ std::string Renderer::buildLook(const Look& look) {
     }
     for (const BakedTexture& t : look.textures) {
         auto texture = std::make_unique<GpuTexture>();
+        std::string note;
         if (std::string error = texture->bake(name + ", texture '" + t.uniform + "'", t.size,
-                                              t.fragment, emptyVao_);
+                                              t.fragment, emptyVao_, cacheFile(look, t), &note);
             !error.empty())
             return error;
+        if (!note.empty()) engine_->log().info("renderer: the baked texture is not kept: " + note);
         program->textures.push_back(std::move(texture));
     }
     program->locate(look);

@@ -30,6 +30,7 @@ class MeshBuffers;
 class Overlay;
 class ParticleBatch;
 class ShaderProgram;
+struct BakedTexture;
 struct Look;
 
 struct RendererOptions {
@@ -40,6 +41,8 @@ struct RendererOptions {
     // queues dozens of frames, each with its own command memory, and the next texture upload
     // waits for all of them. The browser paces frames itself and cannot wait on the GPU.
     bool waitForPreviousFrame = true;
+    // Where looks' baked textures are kept between runs (empty: baked at every start).
+    std::string cacheDir;
 };
 
 // What the last frame cost, for benchmarks and checks.
@@ -97,6 +100,7 @@ private:
     struct Cache;
     struct FrameUniforms;
     std::string buildLook(const Look& look);
+    std::string cacheFile(const Look& look, const BakedTexture& texture) const;
     void refreshLooks();
     const Program& programFor(const std::string& look);
     void useProgram(const Program& p, const Program& owner, const FrameUniforms& frame);
@@ -130,6 +134,7 @@ private:
     std::unique_ptr<Overlay> overlay_;
     std::unique_ptr<ParticleBatch> particles_;
     bool waitForPreviousFrame_ = true;
+    std::string cacheDir_;
     void* previousFrame_ = nullptr;  // the fence after the last frame's commands (a GLsync)
     unsigned emptyVao_ = 0;
     unsigned instanceBuffer_ = 0;

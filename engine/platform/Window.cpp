@@ -13,6 +13,7 @@
 #endif
 
 #include "engine/core/Engine.h"
+#include "engine/core/StartupTimeline.h"
 #include "engine/gl/Gl.h"
 #include "engine/gl/Renderer.h"
 #include "engine/gl/Screenshot.h"
@@ -432,6 +433,8 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& option
     p.window = opened.window;
     p.context = opened.context;
     if (!p.context) return fail(opened.error);
+    StartupTimeline& times = StartupTimeline::of(engine);
+    times.mark("context");
     SDL_GL_MakeCurrent(p.window, p.context);
     const std::string renderer = rendererName();
     const bool software = softwareRenderer(renderer);
@@ -453,6 +456,9 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& option
     if (!p.renderer) p.renderer = &engine.addService<Renderer>(engine);
     RendererOptions rendererOptions;
     rendererOptions.fontPath = options.fontPath;
+#ifndef __EMSCRIPTEN__
+    rendererOptions.cacheDir = options.cacheDir;
+#endif
     if (std::string why = p.renderer->start(rendererOptions); !why.empty()) {
         p.renderer = nullptr;
         return fail(why);
@@ -531,14 +537,20 @@ bool Window::step() {
         return false;
     }
     SDL_GL_SwapWindow(p.window);
-#ifdef __EMSCRIPTEN__
     if (!p.firstFrameShown) {
-        // The page's clock starts when the page does: start to first frame, for the figures.
         p.firstFrameShown = true;
-        log.info(fmt::format("window: first frame shown {:.0f} ms after the page opened",
-                             emscripten_get_now()));
-    }
+        StartupTimeline& times = StartupTimeline::of(*engine_);
+        times.mark("first frame");
+#ifdef __EMSCRIPTEN__
+        // The page's clock starts when the page does: start to first frame, for the figures.
+        log.info(fmt::format("window: first frame shown {:.0f} ms after the page opened ({})",
+                             emscripten_get_now(), times.summary()));
 #else
+        log.info(fmt::format("window: first frame shown {:.0f} ms after the start ({})",
+                             StartupTimeline::sinceProcessStart(), times.summary()));
+#endif
+    }
+#ifndef __EMSCRIPTEN__
     // Without vsync (offscreen, some drivers) hold about 60 frames a second. The browser
     // paces frames itself (a delay there would be a busy wait).
     if (!p.vsync && options_.holdFrameRate && options_.screenshotPath.empty()) {

@@ -54,6 +54,9 @@ struct WindowOptions {
     bool multisampleOnSoftware = false;
     // A TrueType font for widget text; empty: DejaVu Sans Bold from fonts-dejavu-core.
     std::string fontPath;
+    // A folder where what the renderer makes at every start (baked textures) is kept for the
+    // next; empty: nothing is kept. Not used in the browser, whose files live in its storage.
+    std::string cacheDir;
     // When set: once screenshotAfterSeconds of game time have passed, the frame is written
     // there as a PNG and the run ends with 0 (non-zero if the file could not be written).
     std::string screenshotPath;

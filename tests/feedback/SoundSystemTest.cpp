@@ -8,13 +8,16 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "app/HeadlessRunner.h"
 #include "app/ScenarioScript.h"
 #include "data/signals/ProjectSignals.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/storage/PreferenceStore.h"
+#include "feedback/GameSounds.h"
 #include "feedback/SettingsSystem.h"
 #include "tests/support/GameFixture.h"
 
@@ -49,6 +52,41 @@ protected:
         return n ? static_cast<float>(std::sqrt(sum / n)) : 0.0f;
     }
 };
+
+// The effects are made beside the game thread and added later, to a mixer that may already hold
+// other sounds: each one is then named by the mixer's id, none by its place in the making.
+TEST(GameSoundsMadeBeside, EverySoundIsNamedByTheMixerThatHoldsIt) {
+    engine::Mixer mixer;
+    const engine::SoundId other = mixer.addSound({0.5f, 0.25f});
+    const GameSounds s = GameSounds::add(mixer, GameSounds::make(3));
+    std::vector<engine::SoundId> ids = {
+        s.drillLoop, s.lifetimeTick, s.lifetimeLastTick, s.explosion, s.tallyPanel, s.tallyCount,
+        s.coin,      s.purchase,     s.refused,          s.launch,    s.finish,     s.click};
+    ASSERT_EQ(s.ore.size(), 3u);
+    ids.insert(ids.end(), s.ore.begin(), s.ore.end());
+    EXPECT_EQ(mixer.soundCount(), ids.size() + 1);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "two effects share an id";
+    for (engine::SoundId id : ids) {
+        EXPECT_NE(id, other);
+        EXPECT_LT(id, mixer.soundCount());
+    }
+}
+
+// Sounds begun early (by the window) for the kinds the game turns out to have are the ones made
+// on the spot; begun for other kinds, or not begun at all, the right ones are still taken.
+TEST(SoundMaking, WhatIsTakenIsMadeForTheKindsAskedFor) {
+    const GameSounds::Made expected = GameSounds::make(3);
+    for (const int started : {3, 5, -1}) {
+        engine::Engine engine;
+        SoundMaking& making = SoundMaking::of(engine);
+        if (started >= 0) making.start(started);
+        const GameSounds::Made made = making.take(3);
+        EXPECT_EQ(made.ids.ore.size(), 3u) << "started for " << started;
+        EXPECT_TRUE(made.samples == expected.samples) << "started for " << started;
+        EXPECT_FALSE(making.finished()) << "taken once";
+    }
+}
 
 TEST_F(Sound, TheExplosionBurstsOutAtTheBlastFrame) {
     const std::optional<double> blast = playWholeDig();
