@@ -152,6 +152,7 @@ public:
         // Standalone pose as Bullet sees it, kept also while the object is not built.
         btTransform pose = btTransform::getIdentity();
         btTransform toLocal = btTransform::getIdentity();
+        bool identityBasis = true;  // toLocal does not rotate
         // Ground (a mesh collider with no body): a valid mesh, its cells (the mesh's own grid
         // layout, else a grid built over its triangles) and the shape Bullet sees.
         bool meshValid = false;

@@ -311,6 +311,7 @@ void PhysicsWorld::syncCollider(ColliderEntry& e) {
     } else {
         e.pose = btTransform(toBt(f.rotation), toBt(f.position));
         e.toLocal = e.pose.inverse();
+        e.identityBasis = e.toLocal.getBasis() == btMatrix3x3::getIdentity();
         if (e.shape) placeObject(e);
     }
     e.key.record(c.gameObject());
