@@ -5,6 +5,7 @@
 // a destroy effect and a few flying copies that hop back to the drill, and switched off. Every
 // piece caught by the explosion is collected the same way, whatever its health.
 
+#include <cstddef>
 #include <vector>
 
 #include "data/records/MineableType.h"
@@ -42,6 +43,8 @@ public:
 
 private:
     engine::Routine Co_Mining(Mineable* mineable);
+    // The flying ore and effects made ahead are for this many pieces.
+    std::size_t MostPiecesInALevel() const;
 
     std::vector<engine::Handle<Mineable>> mineablesInRange;  // in order of first contact
     const DrillStats* drillStats = nullptr;  // the drill's own, changed in place by upgrades

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/pool/ObjectPool.h"
 
 namespace engine {
 
@@ -37,6 +38,13 @@ void ParticleEffect::stop(bool clear) {
     playing_ = false;
     emitting_ = false;
     if (clear) particles_.clear();
+}
+
+void ParticleEffect::onReleasedToPool() {
+    stop(true);
+    cycleTime_ = 0.0f;
+    emittedThisCycle_ = 0;
+    played_ = false;
 }
 
 void ParticleEffect::onEnable() {
@@ -115,7 +123,11 @@ void ParticleEffect::simulate(float dt) {
     // Only an effect that has played goes away: a template waiting to be copied stays.
     if (settings.destroyWhenFinished && played_ && !playing_ && particles_.empty()) {
         played_ = false;
-        scene().destroy(gameObject());
+        if (ObjectPool* pool = engine().findService<ObjectPool>();
+            pool && pool->isInUse(gameObject()))
+            pool->release(gameObject());
+        else
+            scene().destroy(gameObject());
     }
 }
 
