@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Scene.h"
@@ -51,7 +52,13 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     const glm::vec3 pos = transform_.position();
     const glm::quat rot = transform_.rotation();
-    if (parent_) std::erase(parent_->children_, this);
+    if (parent_) {
+        // From the back: an object that just joined a long list (a pool's waiting copies) is
+        // found at once and leaves without the others moving.
+        auto& siblings = parent_->children_;
+        auto it = std::find(siblings.rbegin(), siblings.rend(), this);
+        if (it != siblings.rend()) siblings.erase(std::next(it).base());
+    }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     transform_.noteMoved();

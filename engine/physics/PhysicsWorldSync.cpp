@@ -121,7 +121,8 @@ void PhysicsWorld::resolveAttachment(ColliderEntry& e) {
     detach(e);
     setBody(e, b);
     e.inCompound = compound;
-    if (b) {
+    // A trigger or mesh that follows the body leaves its compound as it was.
+    if (b && compound) {
         b->rebuild = true;
         queue(*b);
     }

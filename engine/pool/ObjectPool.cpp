@@ -89,7 +89,13 @@ void ObjectPool::reserve(const GameObject& templ, std::size_t count) {
         made.push_back(&copy);
     }
     // Handed out in the order made (gets take from the back), so the first uses stand in the
-    // scene in the order they were asked for, as new copies would.
+    // scene in the order they were asked for, as new copies would; under the holder they stand
+    // in the other order, the next one handed out last, so that taking it moves no sibling.
+    if (under)
+        for (auto it = made.rbegin(); it != made.rend(); ++it) {
+            (*it)->setParent(nullptr, false);
+            (*it)->setParent(under, false);
+        }
     std::vector<GameObject*>& waiting = released_[&templ];
     waiting.insert(waiting.begin(), made.rbegin(), made.rend());
 }
