@@ -112,6 +112,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     noteScene(c.scene());
     ColliderEntry& entry = *e;
     colliders_.emplace(e->id, std::move(e));
+    ++owners_[&c.gameObject()];
     if (entry.meshCollider) {
         meshEntries_.push_back(&entry);
         groundsDirty_ = true;
@@ -139,6 +140,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
         groundsDirty_ = true;
     }
     colliders_.erase(it);
+    forgetOwner(c.gameObject());
     c.id_ = 0;
 }
 
@@ -179,9 +181,15 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
     noteScene(rb.scene());
     BodyEntry& entry = *b;
     bodies_.emplace(b->id, std::move(b));
+    ++owners_[&rb.gameObject()];
     queue(entry);
     // Colliders below it may move with it now.
     queueSubtree(rb.gameObject(), true);
+}
+
+void PhysicsWorld::forgetOwner(const GameObject& object) {
+    auto it = owners_.find(&object);
+    if (it != owners_.end() && --it->second == 0) owners_.erase(it);
 }
 
 void PhysicsWorld::removeBody(Rigidbody& rb) {
@@ -208,6 +216,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     }
     unqueue(queuedBodies_, b);
     bodies_.erase(it);
+    forgetOwner(rb.gameObject());
     rb.id_ = 0;
 }
 

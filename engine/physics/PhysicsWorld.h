@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -207,6 +208,9 @@ private:
     template <class Entry>
     static void unqueue(std::vector<Entry*>& queue, Entry& e);
     void queueSubtree(const GameObject& root, bool attach);
+    // The object's own colliders and body, without its children.
+    void queueOwn(const GameObject& object, bool attach);
+    void forgetOwner(const GameObject& object);
     void resolveAttachment(ColliderEntry& e);
     void setBody(ColliderEntry& e, BodyEntry* b);
     void recount(ColliderEntry& e);
@@ -245,6 +249,9 @@ private:
 
     std::map<std::uint64_t, std::unique_ptr<ColliderEntry>> colliders_;
     std::map<std::uint64_t, std::unique_ptr<BodyEntry>> bodies_;
+    // Objects with a collider or body in the world, and how many: an object that moves and is
+    // not listed costs a sync no search of its components.
+    std::unordered_map<const GameObject*, int> owners_;
     Scene* scene_ = nullptr;  // the scene whose moved transforms are read
     std::uint64_t nextId_ = 0;
     bool changedSinceSync_ = true;

@@ -130,24 +130,33 @@ void PhysicsWorld::resolveAttachment(ColliderEntry& e) {
 }
 
 void PhysicsWorld::queueSubtree(const GameObject& root, bool attach) {
-    std::vector<const GameObject*> stack{&root};
+    // Most objects that move have no collider or body of their own and no children (flying
+    // ore, effects): they cost one look-up.
+    queueOwn(root, attach);
+    if (root.children().empty()) return;
+    std::vector<const GameObject*> stack(root.children().begin(), root.children().end());
     while (!stack.empty()) {
         const GameObject* o = stack.back();
         stack.pop_back();
-        for (const auto& component : o->components()) {
-            if (const auto* c = dynamic_cast<const Collider*>(component.get())) {
-                if (c->id_ == 0) continue;
-                auto it = colliders_.find(c->id_);
-                if (it == colliders_.end() || it->second->collider != c) continue;
-                if (attach) it->second->attachDirty = true;
-                queue(*it->second);
-            } else if (const auto* rb = dynamic_cast<const Rigidbody*>(component.get())) {
-                if (rb->id_ == 0) continue;
-                auto it = bodies_.find(rb->id_);
-                if (it != bodies_.end() && it->second->rb == rb) queue(*it->second);
-            }
-        }
+        queueOwn(*o, attach);
         for (const GameObject* child : o->children()) stack.push_back(child);
+    }
+}
+
+void PhysicsWorld::queueOwn(const GameObject& o, bool attach) {
+    if (!owners_.contains(&o)) return;
+    for (const auto& component : o.components()) {
+        if (const auto* c = dynamic_cast<const Collider*>(component.get())) {
+            if (c->id_ == 0) continue;
+            auto it = colliders_.find(c->id_);
+            if (it == colliders_.end() || it->second->collider != c) continue;
+            if (attach) it->second->attachDirty = true;
+            queue(*it->second);
+        } else if (const auto* rb = dynamic_cast<const Rigidbody*>(component.get())) {
+            if (rb->id_ == 0) continue;
+            auto it = bodies_.find(rb->id_);
+            if (it != bodies_.end() && it->second->rb == rb) queue(*it->second);
+        }
     }
 }
 
