@@ -146,7 +146,8 @@ void groundRay(const PhysicsWorld::ColliderEntry& g, const btVector3& from, cons
         return;
     }
     const float z0 = fromLocal.z(), z1 = toLocal.z();
-    const auto test = [&](std::uint32_t t, std::size_t a, std::size_t b, std::size_t c) {
+    const auto test = [&](std::uint32_t t, std::size_t a, std::size_t b, std::size_t c)
+        __attribute__((always_inline)) {
         if (rayTriangleAlongZ(x, y, z0, z1, vertices[a], vertices[b], vertices[c], fraction,
                               normal))
             triangle = static_cast<int>(t);
@@ -174,6 +175,15 @@ void groundRay(const PhysicsWorld::ColliderEntry& g, const btVector3& from, cons
             const std::size_t i =
                 static_cast<std::size_t>(r) * stride + static_cast<std::size_t>(c);
             const auto first = 2u * static_cast<std::uint32_t>(r * cells.columns + c);
+            if (side >= kDiagonalSlack || side <= -kDiagonalSlack) {
+                // Clear of the diagonal: the one triangle on its side, picked without a branch
+                // (which side a ray falls is a coin toss, and a mispredicted jump costs more
+                // than the pick).
+                const bool upper = side > 0.0f;
+                test(first + (upper ? 1u : 0u), upper ? i + 1 : i, i + stride,
+                     upper ? i + stride + 1 : i + 1);
+                continue;
+            }
             if (side < kDiagonalSlack) test(first, i, i + stride, i + 1);
             if (side > -kDiagonalSlack) test(first + 1, i + 1, i + stride, i + stride + 1);
         }
@@ -208,7 +218,8 @@ std::optional<RaycastHit> PhysicsWorld::castRay(glm::vec3 origin, glm::vec3 dire
     maxDistance = std::min(maxDistance, kMaxRayLength);
     if (!inSync()) sync();
 
-    const glm::vec3 dir = direction / length;
+    // A unit direction (the ground rays' (0, 0, 1)) divides by one: the same values, undivided.
+    const glm::vec3 dir = length == 1.0f ? direction : direction / length;
     const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
 
     // The closest hit so far, as Bullet's closest-hit callback records it.
@@ -216,6 +227,8 @@ std::optional<RaycastHit> PhysicsWorld::castRay(glm::vec3 origin, glm::vec3 dire
     int hitTriangle = -1;
     btScalar fraction = 1;
     btVector3 hitNormal(0, 0, 0), hitPoint(0, 0, 0);
+    // The ground's triangle test gives a unit normal; an unrotated ground keeps it so.
+    bool unitNormal = false;
 
     if (fast) {
         // Ground first, in the order added; the broadphase then only reports closer hits.
@@ -230,6 +243,7 @@ std::optional<RaycastHit> PhysicsWorld::castRay(glm::vec3 origin, glm::vec3 dire
             hitPoint.setInterpolate3(from, to, fraction);
             hit = g;
             hitTriangle = triangle;
+            unitNormal = g->identityBasis;
         }
     }
     if (!fast || (layers & occupiedLayers_) != 0) {
@@ -288,6 +302,7 @@ std::optional<RaycastHit> PhysicsWorld::castRay(glm::vec3 origin, glm::vec3 dire
             }
         }
         world_->rayTest(from, to, cb);
+        if (cb.hit != hit) unitNormal = false;
         hit = cb.hit;
         hitTriangle = cb.triangle;
         fraction = cb.m_closestHitFraction;
@@ -300,7 +315,7 @@ std::optional<RaycastHit> PhysicsWorld::castRay(glm::vec3 origin, glm::vec3 dire
     h.transform = &h.collider->transform();
     h.point = toGlm(hitPoint);
     const glm::vec3 n = toGlm(hitNormal);
-    h.normal = glm::length(n) > 0.0f ? glm::normalize(n) : n;
+    h.normal = unitNormal || !(glm::length(n) > 0.0f) ? n : glm::normalize(n);
     h.distance = fraction * maxDistance;
     h.triangleIndex = hitTriangle;
     return h;
