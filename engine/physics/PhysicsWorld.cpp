@@ -86,6 +86,7 @@ PhysicsWorld::~PhysicsWorld() {
         removeObject(*e);
         e->collider->id_ = 0;
     }
+    removeRetired();
     for (auto& [id, b] : bodies_) {
         if (b->inWorld) world_->removeRigidBody(b->body.get());
         b->rb->id_ = 0;

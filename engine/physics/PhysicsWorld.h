@@ -63,6 +63,7 @@ inline bool sameScale(glm::vec3 a, glm::vec3 b) {
 // holds.
 constexpr int kColliderTag = 1;
 constexpr int kBodyTag = 2;
+constexpr int kRetiredTag = 3;  // left the world, waiting to leave the broadphase
 
 class PhysicsWorld {
 public:
@@ -231,6 +232,8 @@ private:
     void detach(ColliderEntry& e);
     void leaveCompound(ColliderEntry& e);
     void removeObject(ColliderEntry& e);
+    // Takes the objects removed since the last sync out of the broadphase, together.
+    void removeRetired();
     void writeBack();
     void gatherContacts();
     void queuePairEvents(const Pair& p, bool enter, const std::vector<ContactPoint>& contacts);
@@ -259,6 +262,7 @@ private:
     std::vector<ColliderEntry*> queuedColliders_;
     std::vector<BodyEntry*> queuedBodies_;
     std::vector<ColliderEntry*> meshEntries_;  // every mesh collider, for geometry edits
+    std::vector<std::unique_ptr<btCollisionObject>> retiring_;  // see removeObject
     // Whether a mesh collider's mesh was swapped or edited since the last sync (a handful of
     // meshes: the ground sections).
     bool meshesEdited() const;

@@ -73,15 +73,36 @@ void PhysicsWorld::PoseKey::record(const GameObject& o) {
 }
 
 void PhysicsWorld::removeObject(ColliderEntry& e) {
-    if (e.object && e.objectInWorld) {
-        if (btBroadphaseProxy* proxy = e.object->getBroadphaseHandle()) {
-            broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
-            broadphase_->destroyProxy(proxy, dispatcher_.get());
-            e.object->setBroadphaseHandle(nullptr);
-        }
+    if (e.object && e.objectInWorld && e.object->getBroadphaseHandle()) {
+        // Each removal from the broadphase walks every pair it keeps: objects leaving in the
+        // same frame (the pieces a blast collects) go together at the next sync. Until then
+        // the object is nobody's, so no pair, contact or ray takes it.
+        e.object->setUserIndex(kRetiredTag);
+        e.object->setUserPointer(nullptr);
+        retiring_.push_back(std::move(e.object));
     }
     e.objectInWorld = false;
     e.object.reset();
+}
+
+void PhysicsWorld::removeRetired() {
+    if (retiring_.empty()) return;
+    struct Retired : btOverlapCallback {
+        static bool of(const btBroadphaseProxy* proxy) {
+            return static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex() ==
+                   kRetiredTag;
+        }
+        bool processOverlap(btBroadphasePair& pair) override {
+            return of(pair.m_pProxy0) || of(pair.m_pProxy1);  // true: the pair goes
+        }
+    } retired;
+    // One walk over the pairs for all of them; each proxy's own removal then finds none.
+    broadphase_->getOverlappingPairCache()->processAllOverlappingPairs(&retired, dispatcher_.get());
+    for (auto& object : retiring_) {
+        broadphase_->destroyProxy(object->getBroadphaseHandle(), dispatcher_.get());
+        object->setBroadphaseHandle(nullptr);
+    }
+    retiring_.clear();
 }
 
 // The compound must not keep a shape that is about to go or be rebuilt.
@@ -453,6 +474,7 @@ bool PhysicsWorld::needsSync(const ColliderEntry& e) const {
 }
 
 void PhysicsWorld::sync() {
+    removeRetired();
     // Runs before every step and before a ray when anything changed: it looks only at what
     // the scene says moved and at what was added, removed or edited since the last one.
     changedSinceSync_ = false;
