@@ -35,7 +35,8 @@ void MiningSystem::OnInit() {
     // a level can hold, so that even the first blast copies nothing; bounded, as the numbers
     // are designer data (beyond it a blast copies what it lacks).
     constexpr std::size_t kMostFlyingReserved = 1000;
-    auto& pool = engine::ObjectPool::of(engine());
+    pool_ = &engine::ObjectPool::of(engine());
+    engine::ObjectPool& pool = *pool_;
     const std::size_t pieces = MostPiecesInALevel();
     const auto perPiece = static_cast<std::size_t>(std::max(config->MinedOreCount, 0));
     if (config->MinedOrePrefab) {
@@ -60,6 +61,11 @@ void MiningSystem::OnStateEnter() {
         mineableListeners_.push_back(
             m->OnDrillExit.add([this](Mineable* piece) { OnMineableExit(piece); }));
     }
+}
+
+engine::ObjectPool& MiningSystem::Pool() {
+    if (!pool_) pool_ = &engine::ObjectPool::of(engine());
+    return *pool_;
 }
 
 std::size_t MiningSystem::MostPiecesInALevel() const {
@@ -116,8 +122,7 @@ void MiningSystem::CollectMineable(Mineable* mineable) {
     AddMinedOreCount(mineable->Type());
     if (Bootstrap* bootstrap = Bootstrap::Instance()) bootstrap->SaveGame();
     const glm::vec3 at = mineable->transform().position();
-    if (config->MineableDestroyVfx)
-        engine::ObjectPool::of(engine()).get(*config->MineableDestroyVfx, at, kNoRotation);
+    if (config->MineableDestroyVfx) Pool().get(*config->MineableDestroyVfx, at, kNoRotation);
     SpawnMinedOre(mineable);
     mineable->gameObject().setActive(false);
 }
@@ -147,8 +152,10 @@ void MiningSystem::AddMinedOreCount(MineableType type) {
 
 void MiningSystem::SpawnMinedOre(Mineable* mineable) {
     if (!config->MinedOrePrefab) return;
-    auto& tweens = engine::Tweens::of(engine());
-    auto& pool = engine::ObjectPool::of(engine());
+    // Looked up once: a blast spawns hundreds, and a service is found by its type's name.
+    if (!tweens_) tweens_ = &engine::Tweens::of(engine());
+    engine::Tweens& tweens = *tweens_;
+    engine::ObjectPool& pool = Pool();
     engine::Random& random = engine().random();
     const engine::Transform& from = mineable->transform();
     for (std::int32_t i = 0; i < config->MinedOreCount; ++i) {
@@ -168,14 +175,14 @@ void MiningSystem::SpawnMinedOre(Mineable* mineable) {
         const float ry = random.range(-3.0f, 3.0f);
         engine::GameObject* flying = &copy;
         tweens.move(t, {p.x + rx, p.y + ry, p.z}, 0.2f).onComplete([this, flying] {
-            auto& tw = engine::Tweens::of(engine());
+            engine::Tweens& tw = *tweens_;
             engine::Transform& ft = flying->transform();
             tw.scale(ft, glm::vec3(0.0f), 1.0f);
             const glm::vec3 target =
                 (game->drill ? game->drill->transform().position() : ft.position()) -
                 glm::vec3(1.0f);
-            tw.jump(ft, target, 1.0f, 1, 1.0f).onComplete([flying] {
-                engine::ObjectPool::of(flying->scene().engine()).release(*flying);
+            tw.jump(ft, target, 1.0f, 1, 1.0f).onComplete([this, flying] {
+                Pool().release(*flying);
             });
         });
     }
