@@ -70,6 +70,10 @@ void ParticleEffect::emit(int n) {
     const glm::vec3 side = perpendicular(axis);
     const glm::vec3 other = glm::cross(axis, side);
     const float minCos = std::cos(glm::radians(std::clamp(settings.spreadAngle, 0.0f, 180.0f)));
+    // A burst grows the list once; small steady emissions still grow it by doubling.
+    if (const std::size_t want = particles_.size() + static_cast<std::size_t>(n);
+        want > particles_.capacity())
+        particles_.reserve(std::max(want, 2 * particles_.capacity()));
     for (int i = 0; i < n; ++i) {
         // Uniform over the cone's cap of the unit sphere.
         const float c = random.range(minCos, 1.0f);
