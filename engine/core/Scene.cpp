@@ -73,6 +73,9 @@ std::vector<Transform*> Scene::takeMovedTransforms() {
     std::vector<Transform*> out;
     out.swap(moved_);
     for (Transform* t : out) t->movedSlot_ = -1;
+    // The next list starts as large as this one: a frame that moves hundreds of objects (a
+    // blast's flying ore) grows it once, not step by step.
+    moved_.reserve(out.size());
     return out;
 }
 
