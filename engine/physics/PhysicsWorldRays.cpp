@@ -211,7 +211,9 @@ bool PhysicsWorld::groundTreeBuilt(const Collider& c) const {
 std::optional<RaycastHit> PhysicsWorld::castRay(glm::vec3 origin, glm::vec3 direction,
                                                 float maxDistance, LayerMask layers,
                                                 bool hitTriggers, bool fast) {
-    const float length = glm::length(direction);
+    // A unit direction (the ground rays' (0, 0, 1)) needs no root: the root of one is one.
+    const float length2 = glm::dot(direction, direction);
+    const float length = length2 == 1.0f ? 1.0f : std::sqrt(length2);
     if (!(maxDistance > 0.0f) || !(length > 1e-12f) || !std::isfinite(length) ||
         !std::isfinite(origin.x + origin.y + origin.z))
         return std::nullopt;
@@ -239,7 +241,7 @@ std::optional<RaycastHit> PhysicsWorld::castRay(glm::vec3 origin, glm::vec3 dire
             int triangle = -1;
             groundRay(*g, from, to, fraction, normal, triangle);
             if (triangle < 0) continue;
-            hitNormal = g->pose.getBasis() * normal;
+            hitNormal = g->identityBasis ? normal : g->pose.getBasis() * normal;
             hitPoint.setInterpolate3(from, to, fraction);
             hit = g;
             hitTriangle = triangle;
