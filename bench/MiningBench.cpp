@@ -166,6 +166,8 @@ void BM_ExplosionCollecting100Pieces(benchmark::State& state) {
             break;
         }
         g.drill().DrillStats->explosionRadius = 15;  // a sphere of radius 3
+        // Kept, as the purchase that reaches it keeps it: the blast finds the record saved.
+        drill::Bootstrap::Instance()->SaveGame();
         const glm::vec3 at = g.drill().transform().position();
         for (int i = 0; i < 100; ++i) {
             const float a = 0.37f * static_cast<float>(i);

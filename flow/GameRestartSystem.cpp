@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/pool/ObjectPool.h"
 #include "engine/signals/SignalBus.h"
 #include "framework/Bootstrap.h"
 #include "framework/SceneLifetime.h"
@@ -54,13 +55,15 @@ void GameRestartSystem::DestroyLevelObjects() {
         s.destroy(piece->gameObject());
     }
     game->mineables.clear();
-    // What else the dig made: flying ore, effects, path points waiting in the pool.
+    // What else the dig made: flying ore, effects, path points waiting in the pool. Copies
+    // the pool keeps beside their templates go back there, to serve the next dig.
+    auto* pool = engine().findService<engine::ObjectPool>();
     int cleared = 0;
     for (engine::GameObject* root : s.roots()) {
         if (startUpRoots.contains(root) || root->persistent() ||
             root->getComponent<SceneLifetime>())
             continue;
-        s.destroy(*root);
+        if (!pool || !pool->reclaim(*root)) s.destroy(*root);
         ++cleared;
     }
     engine().log().info(fmt::format("Restart: {} objects of the dig cleared", cleared));

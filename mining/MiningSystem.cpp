@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/pool/ObjectPool.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/signals/SignalBus.h"
@@ -29,6 +30,24 @@ const glm::quat kNoRotation(1, 0, 0, 0);
 
 void MiningSystem::OnInit() {
     drillStats = game->drill ? game->drill->DrillStats : nullptr;
+    // Flying ore and effects come from the pool, many at a time in a blast; between uses they
+    // wait beside their templates, out of the level's objects. Made now for as many pieces as
+    // a level can hold, so that even the first blast copies nothing; bounded, as the numbers
+    // are designer data (beyond it a blast copies what it lacks).
+    constexpr std::size_t kMostFlyingReserved = 1000;
+    pool_ = &engine::ObjectPool::of(engine());
+    engine::ObjectPool& pool = *pool_;
+    const std::size_t pieces = MostPiecesInALevel();
+    const auto perPiece = static_cast<std::size_t>(std::max(config->MinedOreCount, 0));
+    if (config->MinedOrePrefab) {
+        const engine::GameObject& ore = config->MinedOrePrefab->gameObject();
+        pool.keepReleasedUnder(ore, ore.parent());
+        pool.reserve(ore, std::min(kMostFlyingReserved, pieces * perPiece));
+    }
+    if (const engine::GameObject* vfx = config->MineableDestroyVfx) {
+        pool.keepReleasedUnder(*vfx, vfx->parent());
+        pool.reserve(*vfx, pieces);
+    }
     engine::SignalBus::of(engine()).get<ExplodeMineablesSignal>().addListener(
         this, &MiningSystem::ExplodeMineables);
 }
@@ -42,6 +61,21 @@ void MiningSystem::OnStateEnter() {
         mineableListeners_.push_back(
             m->OnDrillExit.add([this](Mineable* piece) { OnMineableExit(piece); }));
     }
+}
+
+engine::ObjectPool& MiningSystem::Pool() {
+    if (!pool_) pool_ = &engine::ObjectPool::of(engine());
+    return *pool_;
+}
+
+std::size_t MiningSystem::MostPiecesInALevel() const {
+    // From the surface to the deepest line at the smallest gap; bounded, as the numbers are
+    // designer data.
+    constexpr std::size_t kMostReserved = 200;
+    if (!(config->MinMineableGap > 0.0f) || !(config->MaxMineableDepth < 0.0f)) return 0;
+    const float pieces = -config->MaxMineableDepth / config->MinMineableGap + 1.0f;
+    return pieces >= static_cast<float>(kMostReserved) ? kMostReserved
+                                                       : static_cast<std::size_t>(pieces);
 }
 
 float MiningSystem::CountSlowDown(const Mineable& mineable) const {
@@ -88,8 +122,7 @@ void MiningSystem::CollectMineable(Mineable* mineable) {
     AddMinedOreCount(mineable->Type());
     if (Bootstrap* bootstrap = Bootstrap::Instance()) bootstrap->SaveGame();
     const glm::vec3 at = mineable->transform().position();
-    if (config->MineableDestroyVfx)
-        scene().instantiate(*config->MineableDestroyVfx, at, kNoRotation);
+    if (config->MineableDestroyVfx) Pool().get(*config->MineableDestroyVfx, at, kNoRotation);
     SpawnMinedOre(mineable);
     mineable->gameObject().setActive(false);
 }
@@ -119,12 +152,15 @@ void MiningSystem::AddMinedOreCount(MineableType type) {
 
 void MiningSystem::SpawnMinedOre(Mineable* mineable) {
     if (!config->MinedOrePrefab) return;
-    auto& tweens = engine::Tweens::of(engine());
+    // Looked up once: a blast spawns hundreds, and a service is found by its type's name.
+    if (!tweens_) tweens_ = &engine::Tweens::of(engine());
+    engine::Tweens& tweens = *tweens_;
+    engine::ObjectPool& pool = Pool();
     engine::Random& random = engine().random();
     const engine::Transform& from = mineable->transform();
     for (std::int32_t i = 0; i < config->MinedOreCount; ++i) {
         engine::GameObject& copy =
-            scene().instantiate(config->MinedOrePrefab->gameObject(), from.position(), kNoRotation);
+            pool.get(config->MinedOrePrefab->gameObject(), from.position(), kNoRotation);
         MinedOre* ore = copy.getComponent<MinedOre>();
         if (ore && ore->MeshFilter() && mineable->MeshFilter())
             ore->MeshFilter()->setSharedMesh(mineable->MeshFilter()->sharedMeshPtr());
@@ -139,14 +175,14 @@ void MiningSystem::SpawnMinedOre(Mineable* mineable) {
         const float ry = random.range(-3.0f, 3.0f);
         engine::GameObject* flying = &copy;
         tweens.move(t, {p.x + rx, p.y + ry, p.z}, 0.2f).onComplete([this, flying] {
-            auto& tw = engine::Tweens::of(engine());
+            engine::Tweens& tw = *tweens_;
             engine::Transform& ft = flying->transform();
             tw.scale(ft, glm::vec3(0.0f), 1.0f);
             const glm::vec3 target =
                 (game->drill ? game->drill->transform().position() : ft.position()) -
                 glm::vec3(1.0f);
-            tw.jump(ft, target, 1.0f, 1, 1.0f).onComplete([flying] {
-                flying->scene().destroy(*flying);
+            tw.jump(ft, target, 1.0f, 1, 1.0f).onComplete([this, flying] {
+                Pool().release(*flying);
             });
         });
     }

@@ -5,12 +5,18 @@
 // a destroy effect and a few flying copies that hop back to the drill, and switched off. Every
 // piece caught by the explosion is collected the same way, whatever its health.
 
+#include <cstddef>
 #include <vector>
 
 #include "data/records/MineableType.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 #include "framework/GameSystem.h"
+
+namespace engine {
+class ObjectPool;
+class Tweens;
+}  // namespace engine
 
 namespace drill {
 
@@ -42,9 +48,14 @@ public:
 
 private:
     engine::Routine Co_Mining(Mineable* mineable);
+    // The flying ore and effects made ahead are for this many pieces.
+    std::size_t MostPiecesInALevel() const;
+    engine::ObjectPool& Pool();
 
     std::vector<engine::Handle<Mineable>> mineablesInRange;  // in order of first contact
     const DrillStats* drillStats = nullptr;  // the drill's own, changed in place by upgrades
+    engine::ObjectPool* pool_ = nullptr;     // the engine's, kept for the many uses of a blast
+    engine::Tweens* tweens_ = nullptr;
     bool warnedNoCounters = false;
     std::vector<engine::Subscription> mineableListeners_;  // of the pieces of this level
 };

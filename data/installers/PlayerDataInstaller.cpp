@@ -36,7 +36,13 @@ void PlayerDataInstaller::Save() {
     // The stored progress could not be read at start-up: writing this run's record would
     // replace it. The load already said so in the log.
     if (savingBlocked_) return;
-    if (!SaveExtension::Save(*store, data, saveKey, engine().log()) && !retrying_) {
+    // Many requests come with nothing changed (every piece a blast collects asks for one):
+    // the store holds exactly this record already, durably.
+    if (written_ && *written_ == data && !store->isPending(saveKey)) return;
+    written_.reset();
+    if (SaveExtension::Save(*store, data, saveKey, engine().log())) {
+        written_ = data;
+    } else if (!retrying_) {
         retrying_ = true;
         nextRetry_ = engine().clock().time() + kRetrySeconds;
         engine().log().warning(

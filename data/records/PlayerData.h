@@ -28,6 +28,8 @@ struct PlayerData {
     bool tutorialUpgradeStepComplete = false;
     bool tutorialCompleted = false;
     std::int32_t currentLevel = 1;  // stored, read by nothing yet
+
+    bool operator==(const PlayerData&) const = default;
 };
 
 }  // namespace drill

@@ -2,6 +2,7 @@
 // The player's money. Amounts are truncated toward zero to a 32-bit integer before use; a
 // truncation saturates at the 32-bit limits and reads NaN as 0, so no amount is undefined.
 
+#include <bit>
 #include <cstdint>
 
 #include "engine/core/Event.h"
@@ -16,6 +17,12 @@ public:
     Wallet& operator=(const Wallet& other) {
         currentMoney = other.currentMoney;
         return *this;
+    }
+
+    // Same money, to the bit (0 and -0 are stored differently); the listeners are no part of it.
+    bool operator==(const Wallet& other) const {
+        return std::bit_cast<std::uint32_t>(currentMoney) ==
+               std::bit_cast<std::uint32_t>(other.currentMoney);
     }
 
     // Raised after every change, also by a change of 0.

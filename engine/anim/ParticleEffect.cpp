@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/pool/ObjectPool.h"
 
 namespace engine {
 
@@ -39,6 +40,13 @@ void ParticleEffect::stop(bool clear) {
     if (clear) particles_.clear();
 }
 
+void ParticleEffect::onReleasedToPool() {
+    stop(true);
+    cycleTime_ = 0.0f;
+    emittedThisCycle_ = 0;
+    played_ = false;
+}
+
 void ParticleEffect::onEnable() {
     // Played at the next update, not here: a copy wakes before it is moved to its place.
     if (settings.playOnAwake) autoPlayPending_ = true;
@@ -62,6 +70,10 @@ void ParticleEffect::emit(int n) {
     const glm::vec3 side = perpendicular(axis);
     const glm::vec3 other = glm::cross(axis, side);
     const float minCos = std::cos(glm::radians(std::clamp(settings.spreadAngle, 0.0f, 180.0f)));
+    // A burst grows the list once; small steady emissions still grow it by doubling.
+    if (const std::size_t want = particles_.size() + static_cast<std::size_t>(n);
+        want > particles_.capacity())
+        particles_.reserve(std::max(want, 2 * particles_.capacity()));
     for (int i = 0; i < n; ++i) {
         // Uniform over the cone's cap of the unit sphere.
         const float c = random.range(minCos, 1.0f);
@@ -115,7 +127,11 @@ void ParticleEffect::simulate(float dt) {
     // Only an effect that has played goes away: a template waiting to be copied stays.
     if (settings.destroyWhenFinished && played_ && !playing_ && particles_.empty()) {
         played_ = false;
-        scene().destroy(gameObject());
+        if (ObjectPool* pool = engine().findService<ObjectPool>();
+            pool && pool->isInUse(gameObject()))
+            pool->release(gameObject());
+        else
+            scene().destroy(gameObject());
     }
 }
 

@@ -40,7 +40,9 @@ struct ParticleSettings {
     glm::vec4 endColor{1.0f, 1.0f, 1.0f, 0.0f};
     // Play at the first update after the object becomes active (spawned copies).
     bool playOnAwake = false;
-    bool destroyWhenFinished = false;  // destroy the object once played and every particle died
+    // Once played and every particle died, the object goes: back to the engine's object pool
+    // when it came from there, else destroyed.
+    bool destroyWhenFinished = false;
 };
 
 class ParticleEffect : public Cloneable<ParticleEffect> {
@@ -68,6 +70,7 @@ public:
 
     void onEnable() override;
     void update() override;
+    void onReleasedToPool() override;
 
 private:
     void emit(int n);

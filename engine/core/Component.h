@@ -65,6 +65,9 @@ public:
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onApplicationQuit() {}
+    // The object went back to a pool, inactive, to be handed out again as if new: forget what
+    // this use left (particles in flight, counters). Not called on a template's first copy.
+    virtual void onReleasedToPool() {}
 
     // Physics callbacks, delivered after the physics step that detected them.
     virtual void onTriggerEnter(Collider& /*other*/) {}

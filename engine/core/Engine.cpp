@@ -39,6 +39,16 @@ void Engine::notifyObjectDestroyed(GameObject& object) {
     }
 }
 
+void Engine::notifyObjectReleased(GameObject& object) {
+    for (auto& s : services_) {
+        try {
+            s->objectReleased(object);
+        } catch (...) {
+            reportException(nullptr, "objectReleased", std::current_exception());
+        }
+    }
+}
+
 void Engine::registerScene(int index, SceneBuilder builder) {
     sceneBuilders_[index] = std::move(builder);
 }

@@ -91,6 +91,7 @@ public:
     // Logs an exception from a callback with the component's object name.
     void reportException(const Component* where, const char* callback, std::exception_ptr error);
     void notifyObjectDestroyed(GameObject& object);
+    void notifyObjectReleased(GameObject& object);
 
 private:
     void physicsSteps(float dt);

@@ -18,6 +18,8 @@ public:
     virtual void sceneUnloaded() {}
     // An object is being destroyed (its components are still alive): drop references to it.
     virtual void objectDestroyed(GameObject& /*object*/) {}
+    // An object went back to a pool to be handed out again: stop what runs on it.
+    virtual void objectReleased(GameObject& /*object*/) {}
 };
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
+#include <utility>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Scene.h"
@@ -49,13 +52,20 @@ std::string GameObject::path() const {
 
 void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
     if (parent == parent_) return;
-    const glm::vec3 pos = transform_.position();
-    const glm::quat rot = transform_.rotation();
-    if (parent_) std::erase(parent_->children_, this);
+    // The world pose is worked out only when it is to be kept.
+    std::optional<std::pair<glm::vec3, glm::quat>> pose;
+    if (worldPositionStays) pose.emplace(transform_.position(), transform_.rotation());
+    if (parent_) {
+        // From the back: an object that just joined a long list (a pool's waiting copies) is
+        // found at once and leaves without the others moving.
+        auto& siblings = parent_->children_;
+        auto it = std::find(siblings.rbegin(), siblings.rend(), this);
+        if (it != siblings.rend()) siblings.erase(std::next(it).base());
+    }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     transform_.noteMoved();
-    if (worldPositionStays) transform_.setPositionAndRotation(pos, rot);
+    if (pose) transform_.setPositionAndRotation(pose->first, pose->second);
     scene_->refreshActivation(*this);
 }
 

@@ -73,6 +73,9 @@ std::vector<Transform*> Scene::takeMovedTransforms() {
     std::vector<Transform*> out;
     out.swap(moved_);
     for (Transform* t : out) t->movedSlot_ = -1;
+    // The next list starts as large as this one: a frame that moves hundreds of objects (a
+    // blast's flying ore) grows it once, not step by step.
+    moved_.reserve(out.size());
     return out;
 }
 
@@ -132,28 +135,36 @@ void Scene::endBatch() {
 }
 
 void Scene::refreshActivation(GameObject& root) {
-    std::vector<GameObject*> stack{&root};
+    // The root alone first: most objects switched on or off (pooled copies, pieces of ore) have
+    // no children, and need no list.
+    refreshComponents(root);
+    if (root.children_.empty()) return;
+    std::vector<GameObject*> stack(root.children_.begin(), root.children_.end());
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
-        const bool active = o->activeInHierarchy();
-        // Index loop: callbacks may add components to this object.
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            Component& c = *o->components_[i];
-            if (!c.alive_) continue;
-            if (active) {
-                wake(c);
-            } else if (c.enabledNotified_) {
-                c.enabledNotified_ = false;
-                engine_->routines().stopAll(&c);
-                c.onDisable();
-            }
-            if (active && !c.enabled_ && c.enabledNotified_) {
-                c.enabledNotified_ = false;
-                c.onDisable();
-            }
-        }
+        refreshComponents(*o);
         for (GameObject* child : o->children_) stack.push_back(child);
+    }
+}
+
+void Scene::refreshComponents(GameObject& o) {
+    const bool active = o.activeInHierarchy();
+    // Index loop: callbacks may add components to this object.
+    for (std::size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        if (!c.alive_) continue;
+        if (active) {
+            wake(c);
+        } else if (c.enabledNotified_) {
+            c.enabledNotified_ = false;
+            engine_->routines().stopAll(&c);
+            c.onDisable();
+        }
+        if (active && !c.enabled_ && c.enabledNotified_) {
+            c.enabledNotified_ = false;
+            c.onDisable();
+        }
     }
 }
 

@@ -111,6 +111,8 @@ private:
     void registerComponent(Component& c);
     void wake(Component& c);
     void refreshActivation(GameObject& root);
+    // One object's components, woken or switched off as its place in the hierarchy says.
+    void refreshComponents(GameObject& object);
     void destroyTree(GameObject& object);
     void bury(GameObject& object);
     void compact();

@@ -86,6 +86,7 @@ PhysicsWorld::~PhysicsWorld() {
         removeObject(*e);
         e->collider->id_ = 0;
     }
+    removeRetired();
     for (auto& [id, b] : bodies_) {
         if (b->inWorld) world_->removeRigidBody(b->body.get());
         b->rb->id_ = 0;
@@ -112,6 +113,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     noteScene(c.scene());
     ColliderEntry& entry = *e;
     colliders_.emplace(e->id, std::move(e));
+    ++owners_[&c.gameObject()];
     if (entry.meshCollider) {
         meshEntries_.push_back(&entry);
         groundsDirty_ = true;
@@ -139,6 +141,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
         groundsDirty_ = true;
     }
     colliders_.erase(it);
+    forgetOwner(c.gameObject());
     c.id_ = 0;
 }
 
@@ -179,9 +182,15 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
     noteScene(rb.scene());
     BodyEntry& entry = *b;
     bodies_.emplace(b->id, std::move(b));
+    ++owners_[&rb.gameObject()];
     queue(entry);
     // Colliders below it may move with it now.
     queueSubtree(rb.gameObject(), true);
+}
+
+void PhysicsWorld::forgetOwner(const GameObject& object) {
+    auto it = owners_.find(&object);
+    if (it != owners_.end() && --it->second == 0) owners_.erase(it);
 }
 
 void PhysicsWorld::removeBody(Rigidbody& rb) {
@@ -208,6 +217,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     }
     unqueue(queuedBodies_, b);
     bodies_.erase(it);
+    forgetOwner(rb.gameObject());
     rb.id_ = 0;
 }
 

@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,7 @@ inline bool sameScale(glm::vec3 a, glm::vec3 b) {
 // holds.
 constexpr int kColliderTag = 1;
 constexpr int kBodyTag = 2;
+constexpr int kRetiredTag = 3;  // left the world, waiting to leave the broadphase
 
 class PhysicsWorld {
 public:
@@ -152,6 +154,7 @@ public:
         // Standalone pose as Bullet sees it, kept also while the object is not built.
         btTransform pose = btTransform::getIdentity();
         btTransform toLocal = btTransform::getIdentity();
+        bool identityBasis = true;  // toLocal does not rotate
         // Ground (a mesh collider with no body): a valid mesh, its cells (the mesh's own grid
         // layout, else a grid built over its triangles) and the shape Bullet sees.
         bool meshValid = false;
@@ -206,6 +209,9 @@ private:
     template <class Entry>
     static void unqueue(std::vector<Entry*>& queue, Entry& e);
     void queueSubtree(const GameObject& root, bool attach);
+    // The object's own colliders and body, without its children.
+    void queueOwn(const GameObject& object, bool attach);
+    void forgetOwner(const GameObject& object);
     void resolveAttachment(ColliderEntry& e);
     void setBody(ColliderEntry& e, BodyEntry* b);
     void recount(ColliderEntry& e);
@@ -226,6 +232,8 @@ private:
     void detach(ColliderEntry& e);
     void leaveCompound(ColliderEntry& e);
     void removeObject(ColliderEntry& e);
+    // Takes the objects removed since the last sync out of the broadphase, together.
+    void removeRetired();
     void writeBack();
     void gatherContacts();
     void queuePairEvents(const Pair& p, bool enter, const std::vector<ContactPoint>& contacts);
@@ -244,6 +252,9 @@ private:
 
     std::map<std::uint64_t, std::unique_ptr<ColliderEntry>> colliders_;
     std::map<std::uint64_t, std::unique_ptr<BodyEntry>> bodies_;
+    // Objects with a collider or body in the world, and how many: an object that moves and is
+    // not listed costs a sync no search of its components.
+    std::unordered_map<const GameObject*, int> owners_;
     Scene* scene_ = nullptr;  // the scene whose moved transforms are read
     std::uint64_t nextId_ = 0;
     bool changedSinceSync_ = true;
@@ -251,6 +262,7 @@ private:
     std::vector<ColliderEntry*> queuedColliders_;
     std::vector<BodyEntry*> queuedBodies_;
     std::vector<ColliderEntry*> meshEntries_;  // every mesh collider, for geometry edits
+    std::vector<std::unique_ptr<btCollisionObject>> retiring_;  // see removeObject
     // Whether a mesh collider's mesh was swapped or edited since the last sync (a handful of
     // meshes: the ground sections).
     bool meshesEdited() const;

@@ -18,6 +18,10 @@ constexpr float kMaxRayLength = 1.0e6f;
 // triangles tested: well past the triangle test's tolerance (1e-4 of a triangle's height) and
 // the rounding of the cell arithmetic.
 constexpr float kCellSlack = 0.01f;
+// A cell's two triangles meet on its diagonal, where u + v = 1 in the cell's own fractions. A
+// ray along z farther than this from it (in those fractions) can pass the test of only the
+// triangle on its side, so the other is not tried; closer, both are, in their order.
+constexpr float kDiagonalSlack = 0.02f;
 
 // One triangle against the segment from -> to, in the mesh's own space: the test Bullet's mesh
 // ray runs on every triangle it visits, in the same floating-point steps, so the two paths
@@ -56,9 +60,135 @@ bool rayTriangle(const btVector3& from, const btVector3& to, const btVector3& ve
     return true;
 }
 
+// The same test for a ray along z (from and to share x and y), in plain floats with the same
+// operations in the same order as above, so its answers are the same to the bit; what the two
+// ends share is worked out once.
+[[gnu::always_inline]] inline bool rayTriangleAlongZ(float x, float y, float z0, float z1,
+                                                     const glm::vec3& v0, const glm::vec3& v1,
+                                                     const glm::vec3& v2, float& hitFraction,
+                                                     btVector3& normal) {
+    const float ax = v1.x - v0.x, ay = v1.y - v0.y, az = v1.z - v0.z;
+    const float bx = v2.x - v0.x, by = v2.y - v0.y, bz = v2.z - v0.z;
+    const float nx = ay * bz - az * by;
+    const float ny = az * bx - ax * bz;
+    const float nz = ax * by - ay * bx;
+    const float dist = v0.x * nx + v0.y * ny + v0.z * nz;
+    const float across = nx * x + ny * y;
+    const float distA = (across + nz * z0) - dist;
+    const float distB = (across + nz * z1) - dist;
+    if (!(distA * distB < 0.0f)) return false;  // both ends on one side
+    const float distance = distA / (distA - distB);
+    if (!(distance < hitFraction)) return false;
+    const float length2 = nx * nx + ny * ny + nz * nz;
+    const float edgeTolerance = length2 * -0.0001f;
+    const float s = 1.0f - distance;
+    const float px = s * x + distance * x, py = s * y + distance * y, pz = s * z0 + distance * z1;
+    const float p0x = v0.x - px, p0y = v0.y - py, p0z = v0.z - pz;
+    const float p1x = v1.x - px, p1y = v1.y - py, p1z = v1.z - pz;
+    const auto edge = [&](float ux, float uy, float uz, float wx, float wy, float wz) {
+        const float cx = uy * wz - uz * wy;
+        const float cy = uz * wx - ux * wz;
+        const float cz = ux * wy - uy * wx;
+        return cx * nx + cy * ny + cz * nz >= edgeTolerance;
+    };
+    if (!edge(p0x, p0y, p0z, p1x, p1y, p1z)) return false;
+    const float p2x = v2.x - px, p2y = v2.y - py, p2z = v2.z - pz;
+    if (!edge(p1x, p1y, p1z, p2x, p2y, p2z)) return false;
+    if (!edge(p2x, p2y, p2z, p0x, p0y, p0z)) return false;
+    const float inverse = 1.0f / std::sqrt(length2);
+    const btVector3 unit(nx * inverse, ny * inverse, nz * inverse);
+    normal = distA <= 0.0f ? -unit : unit;  // hit from behind
+    hitFraction = distance;
+    return true;
+}
+
 btVector3 btVertex(const glm::vec3& v) {
     return {v.x, v.y, v.z};
 }
+
+bool acceptsRay(const Collider& c, LayerMask layers, bool hitTriggers) {
+    const int layer = c.gameObject().layer();
+    return layer >= 0 && layer < 32 && (layers & layerBit(layer)) != 0 &&
+           (hitTriggers || !c.isTrigger());
+}
+
+// The closest hit on one ground of the segment from -> to (world space) nearer than
+// `fraction`: updates fraction, the normal (in the mesh's space) and the triangle.
+void groundRay(const PhysicsWorld::ColliderEntry& g, const btVector3& from, const btVector3& to,
+               btScalar& fraction, btVector3& normal, int& triangle) {
+    // Unrotated, the transform adds its offset (the rotation's zeros change no value).
+    btVector3 fromLocal = g.identityBasis ? from + g.toLocal.getOrigin() : g.toLocal * from;
+    btVector3 toLocal = g.identityBasis ? to + g.toLocal.getOrigin() : g.toLocal * to;
+    if (!g.unitScale) {
+        fromLocal = fromLocal / toBt(g.builtScale);
+        toLocal = toLocal / toBt(g.builtScale);
+    }
+    const glm::vec3* vertices = g.mesh->vertices().data();
+    const std::int32_t* indices = g.mesh->triangles().data();
+    const auto corner = [&](std::uint32_t t, int k) -> const glm::vec3& {
+        return vertices[static_cast<std::size_t>(indices[3 * t + static_cast<std::uint32_t>(k)])];
+    };
+    const float x = fromLocal.x(), y = fromLocal.y();
+    if (x != toLocal.x() || y != toLocal.y()) {
+        const auto testListed = [&](std::uint32_t t) {
+            if (rayTriangle(fromLocal, toLocal, btVertex(corner(t, 0)), btVertex(corner(t, 1)),
+                            btVertex(corner(t, 2)), fraction, normal))
+                triangle = static_cast<int>(t);
+        };
+        // Not along the mesh's z axis: every triangle within the ray's bounds, in order.
+        const glm::vec3 a = toGlm(fromLocal), b = toGlm(toLocal);
+        // Widened past the triangle test's tolerance, as a tree's rounded-out bounds are.
+        const glm::vec3 extent = g.mesh->boundsMax() - g.mesh->boundsMin();
+        const float pad = 1e-4f * std::max({extent.x, extent.y, extent.z}) + 1e-6f;
+        for (std::uint32_t t :
+             g.groundShape->trianglesIn(glm::min(a, b) - pad, glm::max(a, b) + pad))
+            testListed(t);
+        return;
+    }
+    const float z0 = fromLocal.z(), z1 = toLocal.z();
+    const auto test = [&](std::uint32_t t, std::size_t a, std::size_t b, std::size_t c)
+        __attribute__((always_inline)) {
+        if (rayTriangleAlongZ(x, y, z0, z1, vertices[a], vertices[b], vertices[c], fraction,
+                              normal))
+            triangle = static_cast<int>(t);
+    };
+    if (g.cells.empty()) {
+        g.grid.forEachCandidate(x, y, [&](std::uint32_t t) {
+            if (rayTriangleAlongZ(x, y, z0, z1, corner(t, 0), corner(t, 1), corner(t, 2), fraction,
+                                  normal))
+                triangle = static_cast<int>(t);
+        });
+        return;
+    }
+    // The mesh's own grid: the cell under the ray, and its neighbours when the ray is within
+    // the triangle test's tolerance of their edge. A cell (c, r) holds triangles 2n and 2n + 1
+    // (n = r * columns + c), the first below its diagonal.
+    const GridCells& cells = g.cells;
+    int c0, c1, r0, r1;
+    if (!cells.range({x, y}, {x, y}, kCellSlack, c0, c1, r0, r1)) return;
+    const float u = (x - cells.origin.x) * cells.inverseCell.x;
+    const float v = (y - cells.origin.y) * cells.inverseCell.y;
+    const auto stride = static_cast<std::size_t>(cells.columns) + 1;
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
+            const float side = (u - static_cast<float>(c)) + (v - static_cast<float>(r)) - 1.0f;
+            const std::size_t i =
+                static_cast<std::size_t>(r) * stride + static_cast<std::size_t>(c);
+            const auto first = 2u * static_cast<std::uint32_t>(r * cells.columns + c);
+            if (side >= kDiagonalSlack || side <= -kDiagonalSlack) {
+                // Clear of the diagonal: the one triangle on its side, picked without a branch
+                // (which side a ray falls is a coin toss, and a mispredicted jump costs more
+                // than the pick).
+                const bool upper = side > 0.0f;
+                test(first + (upper ? 1u : 0u), upper ? i + 1 : i, i + stride,
+                     upper ? i + stride + 1 : i + 1);
+                continue;
+            }
+            if (side < kDiagonalSlack) test(first, i, i + stride, i + 1);
+            if (side > -kDiagonalSlack) test(first + 1, i + 1, i + stride, i + stride + 1);
+        }
+}
+
 }  // namespace
 
 std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction,
@@ -81,132 +211,115 @@ bool PhysicsWorld::groundTreeBuilt(const Collider& c) const {
 std::optional<RaycastHit> PhysicsWorld::castRay(glm::vec3 origin, glm::vec3 direction,
                                                 float maxDistance, LayerMask layers,
                                                 bool hitTriggers, bool fast) {
-    const float length = glm::length(direction);
+    // A unit direction (the ground rays' (0, 0, 1)) needs no root: the root of one is one.
+    const float length2 = glm::dot(direction, direction);
+    const float length = length2 == 1.0f ? 1.0f : std::sqrt(length2);
     if (!(maxDistance > 0.0f) || !(length > 1e-12f) || !std::isfinite(length) ||
         !std::isfinite(origin.x + origin.y + origin.z))
         return std::nullopt;
     maxDistance = std::min(maxDistance, kMaxRayLength);
     if (!inSync()) sync();
 
-    struct Callback : btCollisionWorld::ClosestRayResultCallback {
-        const PhysicsWorld* world;
-        LayerMask layers;
-        bool hitTriggers;
-        ColliderEntry* hit = nullptr;
-        int triangle = -1;
-
-        Callback(const PhysicsWorld* w, const btVector3& from, const btVector3& to, LayerMask l,
-                 bool t)
-            : ClosestRayResultCallback(from, to), world(w), layers(l), hitTriggers(t) {}
-
-        bool accepts(const Collider& c) const {
-            const int layer = c.gameObject().layer();
-            return layer >= 0 && layer < 32 && (layers & layerBit(layer)) != 0 &&
-                   (hitTriggers || !c.isTrigger());
-        }
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (o->getUserIndex() == kColliderTag) {
-                const auto* e = static_cast<const ColliderEntry*>(o->getUserPointer());
-                return !e->ground() && accepts(*e->collider);  // asked apart, before
-            }
-            return o->getUserIndex() == kBodyTag;  // its parts are filtered one by one
-        }
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool inWorld) override {
-            const btCollisionObject* o = r.m_collisionObject;
-            const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-            ColliderEntry* e = world->colliderAt(o, part);
-            if (!e || !accepts(*e->collider)) return m_closestHitFraction;
-            hit = e;
-            triangle = o->getUserIndex() == kColliderTag && e->meshCollider ? part : -1;
-            return ClosestRayResultCallback::addSingleResult(r, inWorld);
-        }
-    };
-
-    const glm::vec3 dir = direction / length;
+    // A unit direction (the ground rays' (0, 0, 1)) divides by one: the same values, undivided.
+    const glm::vec3 dir = length == 1.0f ? direction : direction / length;
     const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
-    Callback cb(this, from, to, layers, hitTriggers);
-    // Ground first, in the order added; the broadphase then only reports closer hits.
-    for (ColliderEntry* g : grounds()) {
-        if (!g->meshValid || !g->groundShape || !cb.accepts(*g->collider)) continue;
-        if (!fast) {
-            // Bullet's own tree, for checking the fast path against.
-            btCollisionShape* tree = treeShape(*g);
-            if (!tree || !g->object) continue;
-            btTransform fromT = btTransform::getIdentity(), toT = btTransform::getIdentity();
-            fromT.setOrigin(from);
-            toT.setOrigin(to);
-            btCollisionWorld::rayTestSingle(fromT, toT, g->object.get(), tree,
-                                            g->object->getWorldTransform(), cb);
-            continue;
+
+    // The closest hit so far, as Bullet's closest-hit callback records it.
+    ColliderEntry* hit = nullptr;
+    int hitTriangle = -1;
+    btScalar fraction = 1;
+    btVector3 hitNormal(0, 0, 0), hitPoint(0, 0, 0);
+    // The ground's triangle test gives a unit normal; an unrotated ground keeps it so.
+    bool unitNormal = false;
+
+    if (fast) {
+        // Ground first, in the order added; the broadphase then only reports closer hits.
+        for (ColliderEntry* g : grounds()) {
+            if (!g->meshValid || !g->groundShape || !acceptsRay(*g->collider, layers, hitTriggers))
+                continue;
+            btVector3 normal(0, 0, 0);
+            int triangle = -1;
+            groundRay(*g, from, to, fraction, normal, triangle);
+            if (triangle < 0) continue;
+            hitNormal = g->identityBasis ? normal : g->pose.getBasis() * normal;
+            hitPoint.setInterpolate3(from, to, fraction);
+            hit = g;
+            hitTriangle = triangle;
+            unitNormal = g->identityBasis;
         }
-        btVector3 fromLocal = g->toLocal * from, toLocal = g->toLocal * to;
-        if (!g->unitScale) {
-            fromLocal = fromLocal / toBt(g->builtScale);
-            toLocal = toLocal / toBt(g->builtScale);
-        }
-        const std::vector<glm::vec3>& vertices = g->mesh->vertices();
-        btScalar fraction = cb.m_closestHitFraction;
-        btVector3 normal(0, 0, 0);
-        int triangle = -1;
-        const auto test = [&](std::uint32_t t, std::size_t a, std::size_t b, std::size_t c) {
-            if (rayTriangle(fromLocal, toLocal, btVertex(vertices[a]), btVertex(vertices[b]),
-                            btVertex(vertices[c]), fraction, normal))
-                triangle = static_cast<int>(t);
-        };
-        const std::int32_t* indices = g->mesh->triangles().data();
-        const auto testListed = [&](std::uint32_t t) {
-            test(t, static_cast<std::size_t>(indices[3 * t]),
-                 static_cast<std::size_t>(indices[3 * t + 1]),
-                 static_cast<std::size_t>(indices[3 * t + 2]));
-        };
-        const float x = fromLocal.x(), y = fromLocal.y();
-        if (x != toLocal.x() || y != toLocal.y()) {
-            // Not along the mesh's z axis: every triangle within the ray's bounds, in order.
-            const glm::vec3 a = toGlm(fromLocal), b = toGlm(toLocal);
-            // Widened past the triangle test's tolerance, as a tree's rounded-out bounds are.
-            const glm::vec3 extent = g->mesh->boundsMax() - g->mesh->boundsMin();
-            const float pad = 1e-4f * std::max({extent.x, extent.y, extent.z}) + 1e-6f;
-            for (std::uint32_t t :
-                 g->groundShape->trianglesIn(glm::min(a, b) - pad, glm::max(a, b) + pad))
-                testListed(t);
-        } else if (!g->cells.empty()) {
-            // The mesh's own grid: the cell under the ray, and its neighbours when the ray is
-            // within the triangle test's tolerance of their edge.
-            int c0, c1, r0, r1;
-            if (g->cells.range({x, y}, {x, y}, kCellSlack, c0, c1, r0, r1)) {
-                const auto stride = static_cast<std::size_t>(g->cells.columns) + 1;
-                for (int r = r0; r <= r1; ++r)
-                    for (int c = c0; c <= c1; ++c) {
-                        const std::size_t i =
-                            static_cast<std::size_t>(r) * stride + static_cast<std::size_t>(c);
-                        const auto first =
-                            2u * static_cast<std::uint32_t>(r * g->cells.columns + c);
-                        test(first, i, i + stride, i + 1);
-                        test(first + 1, i + 1, i + stride, i + stride + 1);
-                    }
-            }
-        } else {
-            g->grid.forEachCandidate(x, y, testListed);
-        }
-        if (triangle < 0) continue;
-        // Recorded as Bullet's closest-hit callback records a mesh hit.
-        cb.m_closestHitFraction = fraction;
-        cb.m_hitNormalWorld = g->pose.getBasis() * normal;
-        cb.m_hitPointWorld.setInterpolate3(cb.m_rayFromWorld, cb.m_rayToWorld, fraction);
-        cb.hit = g;
-        cb.triangle = triangle;
     }
-    if (!fast || (layers & occupiedLayers_) != 0) world_->rayTest(from, to, cb);
-    if (!cb.hit) return std::nullopt;
+    if (!fast || (layers & occupiedLayers_) != 0) {
+        struct Callback : btCollisionWorld::ClosestRayResultCallback {
+            const PhysicsWorld* world;
+            LayerMask layers;
+            bool hitTriggers;
+            ColliderEntry* hit = nullptr;
+            int triangle = -1;
+
+            Callback(const PhysicsWorld* w, const btVector3& from, const btVector3& to, LayerMask l,
+                     bool t)
+                : ClosestRayResultCallback(from, to), world(w), layers(l), hitTriggers(t) {}
+
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                if (o->getUserIndex() == kColliderTag) {
+                    const auto* e = static_cast<const ColliderEntry*>(o->getUserPointer());
+                    // Ground was asked apart, before.
+                    return !e->ground() && acceptsRay(*e->collider, layers, hitTriggers);
+                }
+                return o->getUserIndex() == kBodyTag;  // its parts are filtered one by one
+            }
+            btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool inWorld) override {
+                const btCollisionObject* o = r.m_collisionObject;
+                const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+                ColliderEntry* e = world->colliderAt(o, part);
+                if (!e || !acceptsRay(*e->collider, layers, hitTriggers))
+                    return m_closestHitFraction;
+                hit = e;
+                triangle = o->getUserIndex() == kColliderTag && e->meshCollider ? part : -1;
+                return ClosestRayResultCallback::addSingleResult(r, inWorld);
+            }
+        };
+        Callback cb(this, from, to, layers, hitTriggers);
+        if (hit) {
+            cb.m_closestHitFraction = fraction;
+            cb.m_hitNormalWorld = hitNormal;
+            cb.m_hitPointWorld = hitPoint;
+            cb.hit = hit;
+            cb.triangle = hitTriangle;
+        }
+        if (!fast) {
+            // Bullet's own tree for every ground, for checking the fast path against.
+            for (ColliderEntry* g : grounds()) {
+                if (!g->meshValid || !g->groundShape ||
+                    !acceptsRay(*g->collider, layers, hitTriggers))
+                    continue;
+                btCollisionShape* tree = treeShape(*g);
+                if (!tree || !g->object) continue;
+                btTransform fromT = btTransform::getIdentity(), toT = btTransform::getIdentity();
+                fromT.setOrigin(from);
+                toT.setOrigin(to);
+                btCollisionWorld::rayTestSingle(fromT, toT, g->object.get(), tree,
+                                                g->object->getWorldTransform(), cb);
+            }
+        }
+        world_->rayTest(from, to, cb);
+        if (cb.hit != hit) unitNormal = false;
+        hit = cb.hit;
+        hitTriangle = cb.triangle;
+        fraction = cb.m_closestHitFraction;
+        hitNormal = cb.m_hitNormalWorld;
+        hitPoint = cb.m_hitPointWorld;
+    }
+    if (!hit) return std::nullopt;
     RaycastHit h;
-    h.collider = cb.hit->collider;
+    h.collider = hit->collider;
     h.transform = &h.collider->transform();
-    h.point = toGlm(cb.m_hitPointWorld);
-    const glm::vec3 n = toGlm(cb.m_hitNormalWorld);
-    h.normal = glm::length(n) > 0.0f ? glm::normalize(n) : n;
-    h.distance = cb.m_closestHitFraction * maxDistance;
-    h.triangleIndex = cb.triangle;
+    h.point = toGlm(hitPoint);
+    const glm::vec3 n = toGlm(hitNormal);
+    h.normal = unitNormal || !(glm::length(n) > 0.0f) ? n : glm::normalize(n);
+    h.distance = fraction * maxDistance;
+    h.triangleIndex = hitTriangle;
     return h;
 }
 

@@ -73,15 +73,36 @@ void PhysicsWorld::PoseKey::record(const GameObject& o) {
 }
 
 void PhysicsWorld::removeObject(ColliderEntry& e) {
-    if (e.object && e.objectInWorld) {
-        if (btBroadphaseProxy* proxy = e.object->getBroadphaseHandle()) {
-            broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
-            broadphase_->destroyProxy(proxy, dispatcher_.get());
-            e.object->setBroadphaseHandle(nullptr);
-        }
+    if (e.object && e.objectInWorld && e.object->getBroadphaseHandle()) {
+        // Each removal from the broadphase walks every pair it keeps: objects leaving in the
+        // same frame (the pieces a blast collects) go together at the next sync. Until then
+        // the object is nobody's, so no pair, contact or ray takes it.
+        e.object->setUserIndex(kRetiredTag);
+        e.object->setUserPointer(nullptr);
+        retiring_.push_back(std::move(e.object));
     }
     e.objectInWorld = false;
     e.object.reset();
+}
+
+void PhysicsWorld::removeRetired() {
+    if (retiring_.empty()) return;
+    struct Retired : btOverlapCallback {
+        static bool of(const btBroadphaseProxy* proxy) {
+            return static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex() ==
+                   kRetiredTag;
+        }
+        bool processOverlap(btBroadphasePair& pair) override {
+            return of(pair.m_pProxy0) || of(pair.m_pProxy1);  // true: the pair goes
+        }
+    } retired;
+    // One walk over the pairs for all of them; each proxy's own removal then finds none.
+    broadphase_->getOverlappingPairCache()->processAllOverlappingPairs(&retired, dispatcher_.get());
+    for (auto& object : retiring_) {
+        broadphase_->destroyProxy(object->getBroadphaseHandle(), dispatcher_.get());
+        object->setBroadphaseHandle(nullptr);
+    }
+    retiring_.clear();
 }
 
 // The compound must not keep a shape that is about to go or be rebuilt.
@@ -121,7 +142,8 @@ void PhysicsWorld::resolveAttachment(ColliderEntry& e) {
     detach(e);
     setBody(e, b);
     e.inCompound = compound;
-    if (b) {
+    // A trigger or mesh that follows the body leaves its compound as it was.
+    if (b && compound) {
         b->rebuild = true;
         queue(*b);
     }
@@ -129,24 +151,33 @@ void PhysicsWorld::resolveAttachment(ColliderEntry& e) {
 }
 
 void PhysicsWorld::queueSubtree(const GameObject& root, bool attach) {
-    std::vector<const GameObject*> stack{&root};
+    // Most objects that move have no collider or body of their own and no children (flying
+    // ore, effects): they cost one look-up.
+    queueOwn(root, attach);
+    if (root.children().empty()) return;
+    std::vector<const GameObject*> stack(root.children().begin(), root.children().end());
     while (!stack.empty()) {
         const GameObject* o = stack.back();
         stack.pop_back();
-        for (const auto& component : o->components()) {
-            if (const auto* c = dynamic_cast<const Collider*>(component.get())) {
-                if (c->id_ == 0) continue;
-                auto it = colliders_.find(c->id_);
-                if (it == colliders_.end() || it->second->collider != c) continue;
-                if (attach) it->second->attachDirty = true;
-                queue(*it->second);
-            } else if (const auto* rb = dynamic_cast<const Rigidbody*>(component.get())) {
-                if (rb->id_ == 0) continue;
-                auto it = bodies_.find(rb->id_);
-                if (it != bodies_.end() && it->second->rb == rb) queue(*it->second);
-            }
-        }
+        queueOwn(*o, attach);
         for (const GameObject* child : o->children()) stack.push_back(child);
+    }
+}
+
+void PhysicsWorld::queueOwn(const GameObject& o, bool attach) {
+    if (!owners_.contains(&o)) return;
+    for (const auto& component : o.components()) {
+        if (const auto* c = dynamic_cast<const Collider*>(component.get())) {
+            if (c->id_ == 0) continue;
+            auto it = colliders_.find(c->id_);
+            if (it == colliders_.end() || it->second->collider != c) continue;
+            if (attach) it->second->attachDirty = true;
+            queue(*it->second);
+        } else if (const auto* rb = dynamic_cast<const Rigidbody*>(component.get())) {
+            if (rb->id_ == 0) continue;
+            auto it = bodies_.find(rb->id_);
+            if (it != bodies_.end() && it->second->rb == rb) queue(*it->second);
+        }
     }
 }
 
@@ -311,6 +342,7 @@ void PhysicsWorld::syncCollider(ColliderEntry& e) {
     } else {
         e.pose = btTransform(toBt(f.rotation), toBt(f.position));
         e.toLocal = e.pose.inverse();
+        e.identityBasis = e.toLocal.getBasis() == btMatrix3x3::getIdentity();
         if (e.shape) placeObject(e);
     }
     e.key.record(c.gameObject());
@@ -442,6 +474,7 @@ bool PhysicsWorld::needsSync(const ColliderEntry& e) const {
 }
 
 void PhysicsWorld::sync() {
+    removeRetired();
     // Runs before every step and before a ray when anything changed: it looks only at what
     // the scene says moved and at what was added, removed or edited since the last one.
     changedSinceSync_ = false;

@@ -18,7 +18,13 @@ constexpr float kEndTolerance = 1e-5f;
 std::uint64_t TweenCore::add(std::unique_ptr<TweenData> tween) {
     tween->id = ++lastId_;
     live_[tween->id] = tween.get();
-    if (tween->target.object) byObject_[tween->target.object].push_back(tween.get());
+    if (tween->target.object) {
+        TweenData*& first = byObject_[tween->target.object];
+        tween->nextOfObject = first;
+        if (first) first->prevOfObject = tween.get();
+        first = tween.get();
+        tween->listed = true;
+    }
     const std::uint64_t id = tween->id;
     (updating_ ? added_ : tweens_).push_back(std::move(tween));
     return id;
@@ -32,15 +38,22 @@ TweenData* TweenCore::find(std::uint64_t id) const {
 void TweenCore::markDead(TweenData& tween) {
     tween.dead = true;
     live_.erase(tween.id);
-    if (!tween.target.object) return;
-    auto it = byObject_.find(tween.target.object);
-    if (it == byObject_.end()) return;
-    std::vector<TweenData*>& list = it->second;
-    if (auto at = std::find(list.begin(), list.end(), &tween); at != list.end()) {
-        *at = list.back();
-        list.pop_back();
+    unlist(tween);
+}
+
+void TweenCore::unlist(TweenData& tween) {
+    if (!tween.listed) return;
+    tween.listed = false;
+    if (tween.nextOfObject) tween.nextOfObject->prevOfObject = tween.prevOfObject;
+    if (tween.prevOfObject) {
+        tween.prevOfObject->nextOfObject = tween.nextOfObject;
+    } else if (auto it = byObject_.find(tween.target.object); it != byObject_.end()) {
+        if (tween.nextOfObject)
+            it->second = tween.nextOfObject;
+        else
+            byObject_.erase(it);
     }
-    if (list.empty()) byObject_.erase(it);
+    tween.prevOfObject = tween.nextOfObject = nullptr;
 }
 
 void TweenCore::finish(TweenData& tween) {
@@ -92,7 +105,10 @@ int TweenCore::killTarget(const void* key, bool complete) {
 
 void TweenCore::killAll() {
     for (const auto* list : {&tweens_, &added_})
-        for (const auto& t : *list) t->dead = true;
+        for (const auto& t : *list) {
+            t->dead = true;
+            t->listed = false;
+        }
     live_.clear();
     byObject_.clear();
     sweep();
@@ -101,11 +117,15 @@ void TweenCore::killAll() {
 void TweenCore::dropObject(const GameObject& object) {
     auto it = byObject_.find(&object);
     if (it == byObject_.end()) return;
-    const std::vector<TweenData*> tweens = std::move(it->second);
+    TweenData* t = it->second;
     byObject_.erase(it);
-    for (TweenData* t : tweens) {
+    while (t) {
+        TweenData* next = t->nextOfObject;
         t->dead = true;
+        t->listed = false;
+        t->prevOfObject = t->nextOfObject = nullptr;
         live_.erase(t->id);
+        t = next;
     }
 }
 

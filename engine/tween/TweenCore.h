@@ -35,6 +35,10 @@ struct TweenData {
     std::function<void()> onComplete;
     bool begun = false;
     bool dead = false;
+    // The other live tweens of target.object, in the list TweenCore keeps for it.
+    TweenData* prevOfObject = nullptr;
+    TweenData* nextOfObject = nullptr;
+    bool listed = false;
 };
 
 class TweenCore {
@@ -63,9 +67,11 @@ private:
     std::vector<std::unique_ptr<TweenData>> tweens_;
     std::vector<std::unique_ptr<TweenData>> added_;
     std::unordered_map<std::uint64_t, TweenData*> live_;
-    // The live tweens of each object they are dropped with, so destroying an object costs its
-    // own tweens, not a walk over all of them.
-    std::unordered_map<const GameObject*, std::vector<TweenData*>> byObject_;
+    // The first of the live tweens of each object they are dropped with (the rest follow by
+    // nextOfObject), so destroying an object costs its own tweens, not a walk over all of them,
+    // and a tween joins or leaves its object's list without a search or an allocation.
+    std::unordered_map<const GameObject*, TweenData*> byObject_;
+    void unlist(TweenData& tween);
     std::uint64_t lastId_ = 0;
     bool updating_ = false;
 };

@@ -243,6 +243,10 @@ void Tweens::objectDestroyed(GameObject& object) {
     core_->dropObject(object);
 }
 
+void Tweens::objectReleased(GameObject& object) {
+    core_->dropObject(object);
+}
+
 void Tweens::sceneUnloaded() {
     core_->killAll();
 }

@@ -95,6 +95,7 @@ public:
 
     void update(float dt) override;
     void objectDestroyed(GameObject& object) override;
+    void objectReleased(GameObject& object) override;
     void sceneUnloaded() override;
 
 private:

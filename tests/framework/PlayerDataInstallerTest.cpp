@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -113,6 +115,69 @@ TEST_F(StoredGame, AStoreThatCannotBeReadAtStartUpIsNotWrittenOverInThatRun) {
     game.bootstrap->GameRestart(0);
     game.t.frames(2);
     EXPECT_EQ(installer->Data().wallet.CurrentMoney(), 500);
+}
+
+// The store belongs to this run alone (the data folder is locked), so a record equal to the one
+// it last wrote is on disk already. A stranger's write shows whether a request wrote.
+TEST_F(StoredGame, ARequestWritesOnlyARecordThatDiffersFromTheLastOneWritten) {
+    game.startUp();
+    installer->Data().currentLevel = 2;
+    game.bootstrap->SaveGame();
+    ASSERT_TRUE(store.has("saveKey"));
+    const auto markStored = [&] {
+        runOnFile(folder / "prefs.db",
+                  "UPDATE preferences SET value = 'mark' WHERE key = 'saveKey'");
+    };
+    markStored();
+    game.bootstrap->SaveGame();
+    game.bootstrap->SaveGame();
+    EXPECT_EQ(store.getString("saveKey"), "mark");
+
+    // Each change alone makes the next request write; `before` is saved first.
+    struct Change {
+        const char* what;
+        std::function<void(PlayerData&)> before, change;
+    };
+    const std::vector<Change> changes{
+        {"money", nullptr,
+         [](PlayerData& p) {
+             p.wallet.SetCurrentMoney(12.5f);
+         }},
+        {"money from 0 to -0", [](PlayerData& p) { p.wallet.SetCurrentMoney(0.0f); },
+         [](PlayerData& p) {
+             p.wallet.SetCurrentMoney(-0.0f);
+         }},
+        {"an upgrade level", nullptr,
+         [](PlayerData& p) {
+             p.upgradeData[UpgradeType::Mining] = 1;
+         }},
+        {"a reward waiting", nullptr,
+         [](PlayerData& p) {
+             p.oreRewards.push_back(4.0f);
+         }},
+        {"the drill's statistics", nullptr,
+         [](PlayerData& p) {
+             p.drillStats = DrillStats{9, 1, 5};
+         }},
+        {"a tutorial step", nullptr,
+         [](PlayerData& p) {
+             p.tutorialDrawStepComplete = true;
+         }},
+    };
+    engine::Log quiet;
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        if (c.before) {
+            c.before(installer->Data());
+            game.bootstrap->SaveGame();
+        }
+        c.change(installer->Data());
+        markStored();
+        game.bootstrap->SaveGame();
+        ASSERT_NE(store.getString("saveKey"), "mark");
+        EXPECT_TRUE(SaveExtension::Load(store, "saveKey", PlayerData{}, quiet) ==
+                    installer->Data());
+    }
 }
 
 TEST(PlayerDataInstaller, WithoutAPreferenceStoreStopsStartUp) {

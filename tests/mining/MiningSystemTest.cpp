@@ -98,6 +98,31 @@ TEST_F(Mining, EveryCollectedPieceLeavesFlyingCopiesThatHopToTheDrillAndOneDestr
     EXPECT_EQ(destroyEffects(), 0);
 }
 
+TEST_F(Mining, FlyingOreAndEffectsAreMadeAheadAndReusedBlastAfterBlast) {
+    const std::size_t objects = engine().scene().objectCount();
+    for (std::size_t kind : {2u, 5u}) {
+        SCOPED_TRACE(kind);
+        Mineable& a = placeOre(kind, kAway, 10);
+        Mineable& b = placeOre(kind, kAway + glm::vec3(1, 0, 0), 10);
+        const std::size_t placed = engine().scene().objectCount();
+        system<MiningSystem>().ExplodeMineables({&a, &b});
+        EXPECT_EQ(engine().scene().objectCount(), placed);  // nothing copied
+        EXPECT_EQ(flyingOre(), 2 * config().MinedOreCount);
+        EXPECT_EQ(destroyEffects(), 2);
+        for (const MinedOre* copy : engine().scene().findObjectsOfType<MinedOre>()) {
+            EXPECT_EQ(copy->MeshFilter()->sharedMesh(), a.MeshFilter()->sharedMesh());
+            EXPECT_EQ(copy->transform().localScale(), a.transform().localScale());
+        }
+        runSeconds(1.5);
+        EXPECT_EQ(flyingOre(), 0);
+        EXPECT_EQ(destroyEffects(), 0);
+        engine().scene().destroy(a.gameObject());
+        engine().scene().destroy(b.gameObject());
+        frames(1);
+    }
+    EXPECT_EQ(engine().scene().objectCount(), objects);
+}
+
 TEST_F(Mining, AKindWithNoTemplateIsCountedAtTheFirstCounter) {
     Mineable& piece = placeOre(4, kAway, 10);
     piece.parts.type = static_cast<MineableType>(42);

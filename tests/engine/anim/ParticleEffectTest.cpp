@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/pool/ObjectPool.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -105,6 +106,39 @@ TEST_F(ParticleEffects, ASpawnedOneShotPlaysWhereItStandsAndRemovesItsObjectWhen
     const auto effects = test.scene().findObjectsOfType<ParticleEffect>(true);
     ASSERT_EQ(effects.size(), 1u);
     EXPECT_EQ(&effects[0]->gameObject(), &templ);
+}
+
+TEST_F(ParticleEffects, AOneShotFromThePoolGoesBackWhenDoneAndPlaysAfreshWhenTakenAgain) {
+    auto& pool = test.engine.addService<engine::ObjectPool>();
+    ParticleSettings s = burstOf(4);
+    s.playOnAwake = true;
+    s.destroyWhenFinished = true;
+    auto& templ = test.scene().createObject("Template");
+    templ.setActive(false);
+    templ.addComponent<ParticleEffect>(s);
+    const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
+
+    engine::GameObject& first = pool.get(templ, {3.0f, 0.0f, 0.0f}, none);
+    test.frames(40);
+    EXPECT_TRUE(first.alive());
+    EXPECT_FALSE(pool.isInUse(first));
+    EXPECT_EQ(pool.releasedCount(templ), 1u);
+
+    // Taken again, then given back halfway: nothing of that use is left for the next one.
+    engine::GameObject& again = pool.get(templ, {0.0f, 5.0f, 0.0f}, none);
+    ASSERT_EQ(&again, &first);
+    test.frames(1);
+    auto* fx = again.getComponent<ParticleEffect>();
+    ASSERT_EQ(fx->particles().size(), 4u);
+    EXPECT_EQ(fx->particles()[0].position, glm::vec3(0.0f, 5.0f, 0.0f));
+    test.frames(10);
+    pool.release(again);
+    EXPECT_TRUE(fx->particles().empty());
+    EXPECT_FALSE(fx->isPlaying());
+    pool.get(templ, {1.0f, 1.0f, 0.0f}, none);
+    test.frames(1);
+    ASSERT_EQ(fx->particles().size(), 4u);
+    for (const auto& p : fx->particles()) EXPECT_LT(p.age, 0.02f);
 }
 
 TEST(ParticleEffect, ASeededRunRepeatsExactly) {

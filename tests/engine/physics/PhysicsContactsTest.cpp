@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "tests/engine/physics/PhysicsTestWorld.h"
 
@@ -106,6 +109,56 @@ TEST(PhysicsTriggers, DisablingATriggerEndsItsPairsAndEnablingItFindsThemAgain) 
     z.getComponent<SphereCollider>()->setEnabled(true);
     w.t.frames(2);
     EXPECT_THAT(w.events, testing::UnorderedElementsAre("Zone enters Drill", "Drill enters Zone"));
+}
+
+// As a blast collecting its pieces: many colliders and the body's trigger switched off in one
+// frame leave together, at once for rays and after the step for pairs, and come back whole.
+TEST(PhysicsTriggers, ManyCollidersSwitchedOffInOneFrameLeaveTogetherAndComeBack) {
+    World w;
+    GameObject& drillBody = drill(w);
+    drillBody.transform().setPosition({0.0f, 0.0f, 0.0f});
+    GameObject& blast = w.scene().createObject("Blast", &drillBody);
+    blast.addComponent<SphereCollider>(3.0f).setTrigger(true);
+    std::vector<GameObject*> pieces;
+    for (int i = 0; i < 20; ++i) {
+        GameObject& p = w.scene().createObject("Piece" + std::to_string(i));
+        p.transform().setPosition({0.1f * static_cast<float>(i) - 1.0f, 1.0f, 0.0f});
+        p.setLayer(5);
+        p.addComponent<SphereCollider>(0.2f).setTrigger(true);
+        p.addComponent<Recorder>(w.events);
+        pieces.push_back(&p);
+    }
+    const auto entered = [&] {
+        return std::count_if(w.events.begin(), w.events.end(), [](const std::string& e) {
+            return e.find(" enters Blast") != std::string::npos;
+        });
+    };
+    const auto rayHitsAPiece = [&] {
+        const auto hit = w.physics.raycast({-1.0f, 1.0f, -5.0f}, {0.0f, 0.0f, 1.0f}, 10.0f,
+                                           engine::layerBit(5), true);
+        return hit && hit->collider->gameObject().name() == "Piece0";
+    };
+    w.t.frames(2);
+    EXPECT_EQ(entered(), 20);
+    ASSERT_TRUE(rayHitsAPiece());
+
+    w.events.clear();
+    for (GameObject* p : pieces) p->setActive(false);
+    blast.setActive(false);
+    EXPECT_FALSE(rayHitsAPiece());  // gone for rays before any step
+    w.t.frames(2);
+    EXPECT_EQ(
+        std::count_if(w.events.begin(), w.events.end(),
+                      [](const std::string& e) { return e.find("leaves") != std::string::npos; }),
+        20 + 20);  // each piece leaves the blast and the drill's own sphere
+    EXPECT_EQ(entered(), 0);
+
+    w.events.clear();
+    for (GameObject* p : pieces) p->setActive(true);
+    blast.setActive(true);
+    w.t.frames(2);
+    EXPECT_EQ(entered(), 20);
+    EXPECT_TRUE(rayHitsAPiece());
 }
 
 TEST(PhysicsTriggers, AGrowingTriggerOnABodyFindsStaticCollidersWithoutBodies) {

@@ -277,6 +277,31 @@ TEST_F(Tweens, ADestroyedObjectDropsOnlyItsOwnTweensWhateverTheirHistory) {
     EXPECT_EQ(tweens.activeCount(), 1u);
 }
 
+// An object's tweens stay listed for its destruction whichever of them ended before: the
+// newest, the oldest or one between.
+TEST_F(Tweens, ADestroyedObjectDropsWhatIsLeftAfterAnyOfItsTweensWasKilled) {
+    for (int killed = 0; killed < 3; ++killed) {
+        SCOPED_TRACE(killed);
+        auto& o = test.scene().createObject("Target");
+        int completed = 0;
+        engine::Tween started[] = {
+            tweens.move(o.transform(), {1.0f, 0.0f, 0.0f}, 1.0f),
+            tweens.scale(o.transform(), glm::vec3(2.0f), 1.0f),
+            tweens.rotate(o.transform(), {0.0f, 0.0f, 90.0f}, 1.0f),
+        };
+        for (engine::Tween& t : started) t.onComplete([&] { ++completed; });
+        test.frames(1);
+        started[killed].kill();
+        EXPECT_EQ(tweens.activeCount(), 2u);
+        test.scene().destroy(o);
+        test.frames(1);
+        EXPECT_EQ(tweens.activeCount(), 0u);
+        for (const engine::Tween& t : started) EXPECT_FALSE(t.isActive());
+        seconds(1.5);
+        EXPECT_EQ(completed, 0);
+    }
+}
+
 TEST_F(Tweens, ASceneUnloadKillsEveryTween) {
     bool completed = false;
     test.engine.registerScene(0, [](engine::Scene&) {});
