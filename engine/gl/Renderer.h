@@ -24,6 +24,7 @@
 namespace engine {
 
 class Camera;
+class Mesh;
 class MeshBuffers;
 class Overlay;
 class ParticleBatch;
@@ -95,6 +96,8 @@ private:
     void drawSky(const Camera* camera);
     void drawMeshes(const Camera& camera);
     void finishPreviousFrame();
+    void warmUpPrograms();
+    void warmUp(const Program& program);
 
     Engine* engine_;
     Camera* camera_ = nullptr;
@@ -117,6 +120,8 @@ private:
     unsigned emptyVao_ = 0;
     unsigned instanceBuffer_ = 0;
     std::vector<glm::mat4> instances_;
+    std::shared_ptr<Mesh> warmUpMesh_;  // a one-cell grid over the whole clip space
+    bool particlesWarm_ = false;
     FrameStats stats_;
 };
 
