@@ -90,11 +90,18 @@ const frameClock = ({ count, files }) => `(() => {
     proto.texSubImage2D = function () { ++bench.updates; return update.apply(this, arguments); };
   }
   ${count ? `const proto = WebGL2RenderingContext.prototype;
+  // By name too, over the measured frames (what a digging frame is made of).
+  const byName = bench.byName = {};
   for (const name of Object.getOwnPropertyNames(proto)) {
     const d = Object.getOwnPropertyDescriptor(proto, name);
     if (typeof d.value !== 'function' || name === 'constructor') continue;
     const f = d.value;
-    proto[name] = function () { ++bench.calls; return f.apply(this, arguments); };
+    proto[name] = function () {
+      ++bench.calls;
+      const at = bench.frames.length + 1;
+      if (at > ${kWarmUpFrames} && at <= ${kWarmUpFrames + kMeasuredFrames}) byName[name] = (byName[name] || 0) + 1;
+      return f.apply(this, arguments);
+    };
   }` : ''}
   // The game's log lines with the frame they came in (to tell what a long frame did).
   bench.lines = [];
@@ -311,11 +318,12 @@ async function main() {
     const frames = await page.evaluate('window.__bench.frames');
     const lines = await page.evaluate('window.__bench.lines');
     const textures = await page.evaluate('window.__bench.textures');
+    const byName = await page.evaluate('window.__bench.byName || {}');
     const log = page.log.slice();
     await page.done();
     // The interval from one frame's start to the next.
     const intervals = frames.slice(1).map((f, i) => f[0] - frames[i][0]);
-    return { frames, intervals, size, lines, textures, log, cpuMsPerFrame: cpu0 === null ? NaN : (cpu1 - cpu0) * 1000 / (frames.length - n0) };
+    return { frames, intervals, size, lines, textures, byName, log, cpuMsPerFrame: cpu0 === null ? NaN : (cpu1 - cpu0) * 1000 / (frames.length - n0) };
   }
 
   const gameUrl = (args) => `${server.url}/drill.html?args=${encodeURIComponent(args)}`;
@@ -393,8 +401,11 @@ async function main() {
       sizeIs(run, 540, 960, 'the counted digging frame');
       const calls = spread(run.frames.slice(kWarmUpFrames + 1, kWarmUpFrames + 1 + kMeasuredFrames).map((x) => x[3]));
       check(calls.median > 0, 'no WebGL call was counted in a digging frame');
-      figures.webglCallsPerFrame = { median: calls.median, longest: calls.longest };
-      console.log(`WebGL calls a digging frame (540x960): median ${calls.median}, most ${calls.longest}`);
+      const names = Object.entries(run.byName).map(([n, c]) => [n, round(c / kMeasuredFrames, 1)])
+        .sort((a, b) => b[1] - a[1]);
+      figures.webglCallsPerFrame = { median: calls.median, longest: calls.longest, byName: Object.fromEntries(names) };
+      console.log(`WebGL calls a digging frame (540x960): median ${calls.median}, most ${calls.longest}\n` +
+                  `  a frame, by name: ${names.slice(0, 24).map(([n, c]) => `${n} ${c}`).join(', ')}`);
     }
 
     if (only.has('whole')) {
@@ -437,7 +448,9 @@ async function main() {
           cpuMsPerFrame: round(run.cpuMsPerFrame, 2), load: load(),
         };
         figures.wholeDig[name] = row;
-        if (process.env.DRILL_WEB_BENCH_FRAMES) row.intervals = run.intervals.map((v) => round(v, 2));
+        // Every frame: its interval, the game's own time and its texture updates.
+        if (process.env.DRILL_WEB_BENCH_FRAMES)
+          row.perFrame = run.intervals.map((v, i) => [round(v, 2), round(run.frames[i][1], 2), run.frames[i][4]]);
         console.log(`whole dig, ${name} ground (${row.groundVertices} vertices): ${row.frames} frames, longest ${row.longestMs} ms (frame ` +
                     `${row.longestAtFrame}) against a median of ${row.medianMs} ms = ${row.ratio}x; 99% ${row.p99Ms} ms; ` +
                     `the game's own longest ${row.wasmLongestMs} ms (frame ${row.wasmLongestAtFrame}), median ` +
