@@ -324,6 +324,35 @@ void MeshBuffers::uploadColorMapSpans(const Entry& entry, const Mesh& mesh,
     const std::size_t available = std::min(entry.gpu.vertexCount, mesh.colors().size());
     glBindTexture(GL_TEXTURE_2D, entry.gpu.colorMap);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    // The rectangle of texels the changes touch. A mark is a disc: its rectangle is sent in
+    // one upload (each call costs, most in a browser, where it crosses to the GPU process),
+    // unless it holds many more unchanged texels than changed ones (marks far apart).
+    std::uint32_t top = ~0u, bottom = 0, left = width, right = 0;
+    std::size_t changed = 0;
+    for (const Span& s : spans) {
+        const std::uint32_t end =
+            static_cast<std::uint32_t>(std::min<std::size_t>(s.first + s.count, available));
+        if (s.first >= end) continue;
+        const std::uint32_t r0 = s.first / width, r1 = (end - 1) / width;
+        top = std::min(top, r0);
+        bottom = std::max(bottom, r1);
+        left = std::min(left, r0 == r1 ? s.first % width : 0u);
+        right = std::max(right, r0 == r1 ? (end - 1) % width : width - 1);
+        changed += end - s.first;
+    }
+    if (changed == 0) return;
+    const std::size_t rows = bottom - top + 1, columns = right - left + 1;
+    if (rows * columns <= 2 * changed + 2 * static_cast<std::size_t>(width) &&
+        static_cast<std::size_t>(bottom) * width + right < available) {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(width));
+        glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(left), static_cast<GLint>(top),
+                        static_cast<GLsizei>(columns), static_cast<GLsizei>(rows), GL_RGBA,
+                        GL_UNSIGNED_BYTE,
+                        &mesh.colors()[static_cast<std::size_t>(top) * width + left]);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        uploadedBytes_ += rows * columns * sizeof(Color32);
+        return;
+    }
     for (const Span& s : spans) {
         // A span may run over the end of a row: one upload per row it touches.
         std::uint32_t v = s.first;
