@@ -111,6 +111,7 @@ const MeshBuffers::Gpu* MeshBuffers::sync(const std::shared_ptr<Mesh>& meshPtr, 
     entry.wantsColorMap = entry.wantsColorMap || wantColorMap;
     if (entry.syncedFrame == frame) {
         if (newlyWanted && entry.drawable) makeColorMap(entry, mesh, log);
+        if (!wantColorMap && entry.drawable) refreshColorBuffer(entry, mesh);
         return entry.drawable ? &entry.gpu : nullptr;
     }
     entry.syncedFrame = frame;
@@ -121,8 +122,19 @@ const MeshBuffers::Gpu* MeshBuffers::sync(const std::shared_ptr<Mesh>& meshPtr, 
         // A map asked for late starts from every colour; later changes go to both copies.
         if (newlyWanted) makeColorMap(entry, mesh, log);
         uploadColors(entry, mesh);
+        if (!wantColorMap) refreshColorBuffer(entry, mesh);
     }
     return entry.drawable ? &entry.gpu : nullptr;
+}
+
+void MeshBuffers::refreshColorBuffer(Entry& entry, const Mesh& mesh) {
+    if (!entry.colorBufferStale) return;
+    entry.colorBufferStale = false;
+    const std::size_t vertexCount = entry.gpu.vertexCount;
+    glBindBuffer(GL_ARRAY_BUFFER, entry.gpu.colors);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexCount * sizeof(Color32)),
+                    paddedColors(mesh, vertexCount).data());
+    uploadedBytes_ += vertexCount * sizeof(Color32);
 }
 
 const std::vector<Color32>& MeshBuffers::paddedColors(const Mesh& mesh, std::size_t vertexCount) {
@@ -189,6 +201,7 @@ void MeshBuffers::rebuild(Entry& entry, Mesh& mesh, Log& log) {
     entry.drawable = true;
 
     mesh.takeColorChanges();
+    entry.colorBufferStale = false;
     glBindBuffer(GL_ARRAY_BUFFER, gpu.colors);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexCount * sizeof(Color32)),
                     paddedColors(mesh, vertexCount).data());
@@ -377,12 +390,16 @@ void MeshBuffers::uploadColors(Entry& entry, Mesh& mesh) {
     const std::size_t vertexCount = entry.gpu.vertexCount;
     changedVertices_ += changes.all ? vertexCount : changes.vertices.size();
     const auto& colors = mesh.colors();
-    glBindBuffer(GL_ARRAY_BUFFER, entry.gpu.colors);
+    const bool mapOnly = entry.gpu.colorMap && entry.gpu.rectVao;
+    if (mapOnly) entry.colorBufferStale = true;
     if (changes.all) {
         const std::vector<Color32>& padded = paddedColors(mesh, vertexCount);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexCount * sizeof(Color32)),
-                        padded.data());
-        uploadedBytes_ += vertexCount * sizeof(Color32);
+        if (!mapOnly) {
+            glBindBuffer(GL_ARRAY_BUFFER, entry.gpu.colors);
+            glBufferSubData(GL_ARRAY_BUFFER, 0,
+                            static_cast<GLsizeiptr>(vertexCount * sizeof(Color32)), padded.data());
+            uploadedBytes_ += vertexCount * sizeof(Color32);
+        }
         if (entry.gpu.colorMap) {
             const auto& grid = *mesh.gridLayout();
             glBindTexture(GL_TEXTURE_2D, entry.gpu.colorMap);
@@ -398,6 +415,7 @@ void MeshBuffers::uploadColors(Entry& entry, Mesh& mesh) {
     // The map's uploads follow rows, so it takes the spans before they are merged further.
     uploadColorMapSpans(entry, mesh, spans);
     if (entry.gpu.plainMap) updatePlainMap(entry.gpu, mesh, &spans);
+    if (mapOnly) return;
     if (spans.size() > kMaxSpans) {
         const Span whole{spans.front().first,
                          spans.back().first + spans.back().count - spans.front().first};
