@@ -26,7 +26,7 @@
 // the size measured, the frames counted, the dig's marks uploaded, the whole dig paid at its
 // tally and restarted with every click found, the ground built at the asked resolution (its
 // colour map's size), no console error and no stopped game.
-import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { loadavg, cpus } from 'node:os';
 import { serve, launchChromium, openPage, sleep } from '../../tests/web/cdp.mjs';
@@ -39,10 +39,32 @@ const option = (name, fallback) => {
 const root = resolve(argv[0] && !argv[0].startsWith('--') ? argv[0] : 'build-web');
 const rounds = Number(option('--rounds', 2));
 const only = new Set(option('--only', 'first,dig,whole,calls').split(','));
+const unknown = [...only].filter((n) => !['first', 'dig', 'whole', 'calls'].includes(n));
+for (const name of ['--rounds', '--only', '--json', '--trace', '--assets']) {
+  const i = argv.indexOf(name);
+  if (i >= 0 && (i + 1 >= argv.length || argv[i + 1].startsWith('--'))) {
+    console.error(`frames.mjs: ${name} needs a value`);
+    process.exit(2);
+  }
+}
+if (!Number.isInteger(rounds) || rounds < 1 || unknown.length) {
+  console.error(!Number.isInteger(rounds) || rounds < 1
+    ? `frames.mjs: --rounds takes a whole number from 1, got '${option('--rounds')}'`
+    : `frames.mjs: --only takes some of first,dig,whole,calls, got '${unknown.join(',')}'`);
+  process.exit(2);
+}
 const jsonFile = option('--json');
 const traceFile = option('--trace');
 // The designer files the build packed: its source tree's (scripts/web.sh builds in <source>/build-web).
 const assetsDir = resolve(option('--assets', join(root, '..', 'assets')));
+
+for (const [file, what] of [[join(root, 'drill.wasm'), 'a browser build (scripts/web.sh)'],
+                            [join(assetsDir, 'default_scene.json'), 'the designer files (--assets)']]) {
+  if (!existsSync(file)) {
+    console.error(`frames.mjs: ${file} is missing: ${what}`);
+    process.exit(2);
+  }
+}
 
 const kPressFrame = 90, kWarmUpFrames = 120, kMeasuredFrames = 300;
 const round = (v, d = 1) => (Number.isFinite(v) ? Number(v.toFixed(d)) : v);
