@@ -121,7 +121,7 @@ const frameClock = ({ count, files }) => `(() => {
     proto[name] = function () {
       ++bench.calls;
       const at = bench.frames.length + 1;
-      if (at > ${kWarmUpFrames} && at <= ${kWarmUpFrames + kMeasuredFrames}) byName[name] = (byName[name] || 0) + 1;
+      if (bench.inFrame && at > ${kWarmUpFrames} && at <= ${kWarmUpFrames + kMeasuredFrames}) byName[name] = (byName[name] || 0) + 1;
       return f.apply(this, arguments);
     };
   }` : ''}
@@ -136,7 +136,9 @@ const frameClock = ({ count, files }) => `(() => {
   const pixel = new Uint8Array(4);
   window.requestAnimationFrame = (callback) => raf((time) => {
     const start = performance.now(), calls = bench.calls, updates = bench.updates;
+    bench.inFrame = true;  // the page's own calls, not the pixel read below
     callback(time);
+    bench.inFrame = false;
     const own = performance.now();
     // The game's context once it has one (emscripten's Module.ctx), or the floor page's.
     if (!gl) gl = (window.Module && window.Module.ctx) || window.floorGl || null;
