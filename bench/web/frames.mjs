@@ -489,6 +489,15 @@ async function main() {
     await browser.close();
     await server.close();
   }
+  // The figures against their goals, in one line each.
+  const against = (v, goal) => `${v}x (goal at most ${goal}x: ${v <= goal ? 'met' : 'not met'})`;
+  for (const [name, row] of Object.entries(figures.wholeDig || {}))
+    console.log(`goal, whole dig on the ${name} ground, longest / median: ${against(row.ratio, 2)}`);
+  for (const [width, rows] of Object.entries(figures.digOverFloor || {})) {
+    const ratios = rows.map((r) => r.ratio).sort((a, b) => a - b);
+    console.log(`goal, digging frame / floor frame at ${rows[0].size}: ` +
+                `${against(ratios[ratios.length >> 1], 1.5)}${rows.length > 1 ? ` (median of ${rows.length} rounds)` : ''}`);
+  }
   if (jsonFile) writeFileSync(jsonFile, JSON.stringify(figures, null, 2) + '\n');
   if (errors.length) {
     console.log(`web-bench: ${errors.length} error(s): ${errors.join('; ')}`);
