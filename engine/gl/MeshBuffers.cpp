@@ -168,6 +168,7 @@ const MeshBuffers::Gpu* MeshBuffers::sync(const std::shared_ptr<Mesh>& meshPtr, 
     entry.wantsColorMap = entry.wantsColorMap || wantColorMap;
     if (entry.syncedFrame == frame) {
         if (newlyWanted && entry.drawable) makeColorMap(entry, mesh, log);
+        if (!wantColorMap && entry.drawable) refreshColorBuffer(entry, mesh);
         return entry.drawable ? &entry.gpu : nullptr;
     }
     entry.syncedFrame = frame;
@@ -178,8 +179,19 @@ const MeshBuffers::Gpu* MeshBuffers::sync(const std::shared_ptr<Mesh>& meshPtr, 
         // A map asked for late starts from every colour; later changes go to both copies.
         if (newlyWanted) makeColorMap(entry, mesh, log);
         uploadColors(entry, mesh);
+        if (!wantColorMap) refreshColorBuffer(entry, mesh);
     }
     return entry.drawable ? &entry.gpu : nullptr;
+}
+
+void MeshBuffers::refreshColorBuffer(Entry& entry, const Mesh& mesh) {
+    if (!entry.colorBufferStale) return;
+    entry.colorBufferStale = false;
+    const std::size_t vertexCount = entry.gpu.vertexCount;
+    glBindBuffer(GL_ARRAY_BUFFER, entry.gpu.colors);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexCount * sizeof(Color32)),
+                    paddedColors(mesh, vertexCount).data());
+    uploadedBytes_ += vertexCount * sizeof(Color32);
 }
 
 const std::vector<Color32>& MeshBuffers::paddedColors(const Mesh& mesh, std::size_t vertexCount) {
@@ -246,6 +258,7 @@ void MeshBuffers::rebuild(Entry& entry, Mesh& mesh, Log& log) {
     entry.drawable = true;
 
     mesh.takeColorChanges();
+    entry.colorBufferStale = false;
     glBindBuffer(GL_ARRAY_BUFFER, gpu.colors);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexCount * sizeof(Color32)),
                     paddedColors(mesh, vertexCount).data());
@@ -383,6 +396,35 @@ void MeshBuffers::uploadColorMapSpans(const Entry& entry, const Mesh& mesh,
     const std::size_t available = std::min(entry.gpu.vertexCount, mesh.colors().size());
     glBindTexture(GL_TEXTURE_2D, entry.gpu.colorMap);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    // The rectangle of texels the changes touch. A mark is a disc: its rectangle is sent in
+    // one upload (each call costs, most in a browser, where it crosses to the GPU process),
+    // unless it holds many more unchanged texels than changed ones (marks far apart).
+    std::uint32_t top = ~0u, bottom = 0, left = width, right = 0;
+    std::size_t changed = 0;
+    for (const Span& s : spans) {
+        const std::uint32_t end =
+            static_cast<std::uint32_t>(std::min<std::size_t>(s.first + s.count, available));
+        if (s.first >= end) continue;
+        const std::uint32_t r0 = s.first / width, r1 = (end - 1) / width;
+        top = std::min(top, r0);
+        bottom = std::max(bottom, r1);
+        left = std::min(left, r0 == r1 ? s.first % width : 0u);
+        right = std::max(right, r0 == r1 ? (end - 1) % width : width - 1);
+        changed += end - s.first;
+    }
+    if (changed == 0) return;
+    const std::size_t rows = bottom - top + 1, columns = right - left + 1;
+    if (rows * columns <= 2 * changed + 2 * static_cast<std::size_t>(width) &&
+        static_cast<std::size_t>(bottom) * width + right < available) {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(width));
+        glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(left), static_cast<GLint>(top),
+                        static_cast<GLsizei>(columns), static_cast<GLsizei>(rows), GL_RGBA,
+                        GL_UNSIGNED_BYTE,
+                        &mesh.colors()[static_cast<std::size_t>(top) * width + left]);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        uploadedBytes_ += rows * columns * sizeof(Color32);
+        return;
+    }
     for (const Span& s : spans) {
         // A span may run over the end of a row: one upload per row it touches.
         std::uint32_t v = s.first;
@@ -407,12 +449,16 @@ void MeshBuffers::uploadColors(Entry& entry, Mesh& mesh) {
     const std::size_t vertexCount = entry.gpu.vertexCount;
     changedVertices_ += changes.all ? vertexCount : changes.vertices.size();
     const auto& colors = mesh.colors();
-    glBindBuffer(GL_ARRAY_BUFFER, entry.gpu.colors);
+    const bool mapOnly = entry.gpu.colorMap && entry.gpu.rectVao;
+    if (mapOnly) entry.colorBufferStale = true;
     if (changes.all) {
         const std::vector<Color32>& padded = paddedColors(mesh, vertexCount);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexCount * sizeof(Color32)),
-                        padded.data());
-        uploadedBytes_ += vertexCount * sizeof(Color32);
+        if (!mapOnly) {
+            glBindBuffer(GL_ARRAY_BUFFER, entry.gpu.colors);
+            glBufferSubData(GL_ARRAY_BUFFER, 0,
+                            static_cast<GLsizeiptr>(vertexCount * sizeof(Color32)), padded.data());
+            uploadedBytes_ += vertexCount * sizeof(Color32);
+        }
         if (entry.gpu.colorMap) {
             const auto& grid = *mesh.gridLayout();
             glBindTexture(GL_TEXTURE_2D, entry.gpu.colorMap);
@@ -432,6 +478,7 @@ void MeshBuffers::uploadColors(Entry& entry, Mesh& mesh) {
         updatePlainMap(entry.gpu, mesh, &spans);
         noteChanges(entry.gpu, false, changedBoxes(spans, mesh.gridLayout()->columns + 1, kBoxGap));
     }
+    if (mapOnly) return;
     if (spans.size() > kMaxSpans) {
         const Span whole{spans.front().first,
                          spans.back().first + spans.back().count - spans.front().first};

@@ -110,7 +110,12 @@ private:
         bool drawable = false;
         bool wantsColorMap = false;
         bool colorMapFailed = false;
+        // A grid drawn through its colour map reads no colour attribute: its colour buffer is
+        // left behind while only the map is drawn, and brought up to date in full when the
+        // mesh is next drawn without it.
+        bool colorBufferStale = false;
     };
+    void refreshColorBuffer(Entry& entry, const Mesh& mesh);
     void rebuild(Entry& entry, Mesh& mesh, Log& log);
     void uploadColors(Entry& entry, Mesh& mesh);
     void makeColorMap(Entry& entry, const Mesh& mesh, Log& log);

@@ -526,6 +526,9 @@ std::size_t Overlay::render(ScreenSize screen, ScreenSize pixels) {
                      list->IdxBuffer.Data, GL_STREAM_DRAW);
         bytes +=
             list->VtxBuffer.Size * sizeof(ImDrawVert) + list->IdxBuffer.Size * sizeof(ImDrawIdx);
+        // The attribute pointers move only with the vertex offset, which is the same for
+        // every command of a list of fewer than 65536 vertices: set once for those.
+        std::size_t pointersAt = SIZE_MAX;
         for (const ImDrawCmd& cmd : list->CmdBuffer) {
             if (cmd.UserCallback || cmd.ElemCount == 0) continue;
             const ImVec4 clip = cmd.ClipRect;
@@ -545,12 +548,18 @@ std::size_t Overlay::render(ScreenSize screen, ScreenSize pixels) {
             }
             // GL ES 3.0 has no base-vertex draw: the vertex offset moves the attribute pointers.
             const std::size_t base = cmd.VtxOffset * sizeof(ImDrawVert);
-            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<const void*>(base + offsetof(ImDrawVert, pos)));
-            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<const void*>(base + offsetof(ImDrawVert, uv)));
-            glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                                  reinterpret_cast<const void*>(base + offsetof(ImDrawVert, col)));
+            if (base != pointersAt) {
+                pointersAt = base;
+                glVertexAttribPointer(
+                    0, 2, GL_FLOAT, GL_FALSE, stride,
+                    reinterpret_cast<const void*>(base + offsetof(ImDrawVert, pos)));
+                glVertexAttribPointer(
+                    1, 2, GL_FLOAT, GL_FALSE, stride,
+                    reinterpret_cast<const void*>(base + offsetof(ImDrawVert, uv)));
+                glVertexAttribPointer(
+                    2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                    reinterpret_cast<const void*>(base + offsetof(ImDrawVert, col)));
+            }
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
                            reinterpret_cast<const void*>(cmd.IdxOffset * sizeof(ImDrawIdx)));
         }

@@ -86,10 +86,19 @@ std::size_t ParticleBatch::draw(Engine& engine, const Camera& camera) {
         for (const Particle& p : effect->particles())
             if (p.size > 0.0f && p.color.a > 0.0f) batch_.push_back({p.position, p.size, p.color});
     }
-    return flush(camera);
+    if (batch_.empty()) return 0;
+    const glm::quat rotation = camera.transform().rotation();
+    return flush(camera.projection() * camera.view(), rotation * glm::vec3(1.0f, 0.0f, 0.0f),
+                 rotation * glm::vec3(0.0f, 1.0f, 0.0f));
 }
 
-std::size_t ParticleBatch::flush(const Camera& camera) {
+void ParticleBatch::warmUp() {
+    batch_.assign(1, Instance{glm::vec3(0.0f), 1.0f, glm::vec4(1.0f)});
+    flush(glm::mat4(1.0f), glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    batch_.clear();
+}
+
+std::size_t ParticleBatch::flush(const glm::mat4& viewProjection, glm::vec3 right, glm::vec3 up) {
     if (batch_.empty()) return 0;
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, instances_);
@@ -101,10 +110,6 @@ std::size_t ParticleBatch::flush(const Camera& camera) {
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch_.data());
 
-    const glm::quat rotation = camera.transform().rotation();
-    const glm::vec3 right = rotation * glm::vec3(1.0f, 0.0f, 0.0f);
-    const glm::vec3 up = rotation * glm::vec3(0.0f, 1.0f, 0.0f);
-    const glm::mat4 viewProjection = camera.projection() * camera.view();
     glUseProgram(shader_.id());
     glUniformMatrix4fv(shader_.uniform("uViewProjection"), 1, GL_FALSE,
                        glm::value_ptr(viewProjection));

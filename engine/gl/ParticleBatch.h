@@ -24,6 +24,9 @@ public:
     // Collects the particles of every active effect in the scene and draws them. Returns the
     // bytes sent to the GPU.
     std::size_t draw(Engine& engine, const Camera& camera);
+    // Draws one particle over the middle of the view, in the state draw() uses: a program's
+    // first draw costs a software renderer its compiling (the caller clips it away).
+    void warmUp();
 
 private:
     struct Instance {
@@ -31,7 +34,7 @@ private:
         float size;
         glm::vec4 color;
     };
-    std::size_t flush(const Camera& camera);
+    std::size_t flush(const glm::mat4& viewProjection, glm::vec3 right, glm::vec3 up);
 
     ShaderProgram shader_;
     GLuint vao_ = 0;

@@ -11,6 +11,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/StartupTimeline.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/gl/Gl.h"
 #include "engine/gl/GpuTexture.h"
 #include "engine/gl/LookCache.h"
@@ -96,6 +97,7 @@ struct Renderer::Program {
     // A look's cached stage: its own program, sharing the look's textures.
     std::unique_ptr<Program> cached;
     mutable std::unordered_map<std::string, GLint> parameters;
+    mutable bool warm = false;  // drawn once in each state the frame uses it in (see warmUp)
 
     void locate(const Look& of) {
         const GLuint id = shader.id();
@@ -182,6 +184,9 @@ std::string Renderer::start(const RendererOptions& options) {
     glGenBuffers(1, &instanceBuffer_);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     StartupTimeline& times = StartupTimeline::of(*engine_);
+    warmUpMesh_ = std::make_shared<Mesh>(
+        Mesh::grid("Warm-up", glm::vec3(-1.0f, -1.0f, 0.0f), glm::vec2(2.0f), 1, 1));
+    particlesWarm_ = false;
     std::string error = buildLook(Look{});
     if (error.empty()) error = skyShader_->build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
     if (error.empty()) error = particles_->start();
@@ -211,6 +216,7 @@ void Renderer::stop() {
     if (particles_) particles_->stop();
     caches_.clear();
     buffers_.reset();
+    warmUpMesh_.reset();
     plain_.reset();
     looks_.clear();
     reported_.clear();
@@ -362,6 +368,7 @@ void Renderer::draw() {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
     glViewport(0, 0, screen.width, screen.height);
+    warmUpPrograms();
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -443,6 +450,98 @@ std::pair<int, int> Renderer::skyRows(const std::vector<Draw>& opaque,
             end = std::min(end, top);
     }
     return {first, std::max(first, end)};
+}
+
+// A software renderer (SwiftShader in a browser, llvmpipe) compiles a program's code for the
+// state it is drawn in at its first draw: tens of milliseconds a program, which stalled the
+// frame of the first ore mined and the explosion's. So each program is drawn once as soon as
+// it is built, before the frame's clear, in every state the frame draws it in, and clipped to
+// one pixel the clear then covers: the compiling happens before the first frame is shown.
+void Renderer::warmUpPrograms() {
+    const bool looksCold =
+        !plain_->warm ||
+        std::any_of(looks_.begin(), looks_.end(), [](const auto& l) { return !l.second->warm; });
+    if (!looksCold && particlesWarm_) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    if (looksCold) {
+        const glm::mat4 identity(1.0f);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(identity), glm::value_ptr(identity), GL_STREAM_DRAW);
+        if (!plain_->warm) warmUp(*plain_);
+        for (const auto& [name, program] : looks_)
+            if (!program->warm) warmUp(*program);
+    }
+    if (!particlesWarm_) {
+        particlesWarm_ = true;
+        particles_->warmUp();
+    }
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void Renderer::warmUp(const Program& p) {
+    p.warm = true;
+    const MeshBuffers::Gpu* gpu =
+        buffers_->sync(warmUpMesh_, frame_, engine_->log(), p.look.vertexColorMap || p.cached);
+    if (!gpu) return;
+    const glm::mat4 identity(1.0f);
+    glUseProgram(p.shader.id());
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(identity));
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
+    for (std::size_t i = 0; i < p.textures.size(); ++i) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE1 + i));
+        glBindTexture(GL_TEXTURE_2D, p.textures[i]->id());
+        glUniform1i(p.textureUniforms[i], static_cast<GLint>(1 + i));
+    }
+    const bool rectangle = (p.look.vertexColorMap || p.cached) && gpu->rectVao;
+    if (p.cached && gpu->colorMap) {  // any texture will do for the cache's unit
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + p.cacheUnit()));
+        glBindTexture(GL_TEXTURE_2D, gpu->colorMap);
+    }
+    if (rectangle) {
+        glUniform1i(p.colorMap, 0);
+        glUniform1i(p.plainMap, static_cast<GLint>(1 + p.textures.size()));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, gpu->colorMap);
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE1 + p.textures.size()));
+        glBindTexture(GL_TEXTURE_2D, gpu->plainMap);
+        glActiveTexture(GL_TEXTURE0);
+        glUniform4f(p.grid, -1.0f, -1.0f, 2.0f, 2.0f);
+    }
+    glBindVertexArray(rectangle ? gpu->rectVao : gpu->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    for (GLuint column = 0; column < 4; ++column)
+        glVertexAttribPointer(MeshBuffers::kInstanceAttribute + column, 4, GL_FLOAT, GL_FALSE,
+                              sizeof(glm::mat4),
+                              reinterpret_cast<const void*>(column * sizeof(glm::vec4)));
+    const auto drawOnce = [&](bool blended) {
+        if (blended)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        glDepthMask(blended ? GL_FALSE : GL_TRUE);
+        if (p.look.additive)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+        glUniform4f(p.color, 1.0f, 1.0f, 1.0f, blended ? 0.5f : 1.0f);
+        if (rectangle) {
+            glVertexAttrib4f(1, 0.0f, 0.0f, 0.0f, 1.0f);
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, 1);
+        } else {
+            glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        }
+    };
+    // Opaque, then see-through (a material's alpha under 1); an additive look only the latter.
+    if (!p.blended()) drawOnce(false);
+    drawOnce(true);
 }
 
 void Renderer::drawSky(const Camera* cam) {

@@ -26,6 +26,7 @@ namespace engine {
 class Camera;
 class GameObject;
 class LookCache;
+class Mesh;
 class MeshBuffers;
 class Overlay;
 class ParticleBatch;
@@ -113,6 +114,8 @@ private:
     void drawMeshes(const Camera* camera, const std::vector<Draw>& opaque,
                     const std::vector<Draw>& blended, const FrameUniforms& frame);
     void finishPreviousFrame();
+    void warmUpPrograms();
+    void warmUp(const Program& program);
 
     Engine* engine_;
     Camera* camera_ = nullptr;
@@ -139,6 +142,8 @@ private:
     unsigned emptyVao_ = 0;
     unsigned instanceBuffer_ = 0;
     std::vector<glm::mat4> instances_;
+    std::shared_ptr<Mesh> warmUpMesh_;  // a one-cell grid over the whole clip space
+    bool particlesWarm_ = false;
     FrameStats stats_;
 };
 

@@ -41,8 +41,9 @@ export function serve(root) {
   })));
 }
 
-// Headless Chromium with SwiftShader (no GPU) and no network but loopback.
-export async function launchChromium() {
+// Headless Chromium with SwiftShader (no GPU) and no network but loopback; `extraArgs` are
+// further switches (the frame benchmark's unpaced frames).
+export async function launchChromium(extraArgs = []) {
   const exe = process.env.CHROMIUM || 'chromium';
   const profile = mkdtempSync(join(tmpdir(), 'drill-chromium-'));
   const args = [
@@ -51,7 +52,7 @@ export async function launchChromium() {
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--disable-quic', '--disable-extensions', '--disable-background-timer-throttling',
     '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows',
-    `--user-data-dir=${profile}`, '--remote-debugging-port=0', 'about:blank',
+    `--user-data-dir=${profile}`, '--remote-debugging-port=0', ...extraArgs, 'about:blank',
   ];
   // The sandbox cannot start as root; users are not root, so only then is it turned off.
   if (process.getuid?.() === 0) args.unshift('--no-sandbox');
@@ -69,11 +70,24 @@ export async function launchChromium() {
   const port = new URL(wsUrl).port;
   return {
     port,
+    pid: proc.pid,
     version: async () => (await fetch(`http://127.0.0.1:${port}/json/version`)).json(),
     close: async () => {
       proc.kill('SIGTERM');
-      await new Promise((r) => { proc.once('exit', r); setTimeout(r, 3000); });
-      rmSync(profile, { recursive: true, force: true });
+      const exited = new Promise((r) => proc.once('exit', r));
+      if (await Promise.race([exited.then(() => true), sleep(5000).then(() => false)]) === false) {
+        proc.kill('SIGKILL');
+        await Promise.race([exited, sleep(2000)]);
+      }
+      // Its helper processes may still write to the profile as the browser exits: a few tries.
+      for (let tries = 0; tries < 5; ++tries) {
+        try {
+          rmSync(profile, { recursive: true, force: true });
+          break;
+        } catch {
+          await sleep(500);
+        }
+      }
     },
   };
 }
