@@ -4,7 +4,7 @@
 # frame against a floor frame (one full-screen textured quad) at 540x960 and 1080x1920; a
 # whole dig's longest frame against its median on the default ground and on one of about
 # 1,000,000 vertices; WebGL calls a frame. Builds build-web/ first (scripts/web.sh). Takes
-# about 5 minutes; CI does not run it.
+# about 7 minutes; CI does not run it.
 #
 #   bash scripts/web-bench.sh                      # build, then every figure
 #   bash scripts/web-bench.sh --no-build --build-dir DIR   # another build (e.g. an older one)
