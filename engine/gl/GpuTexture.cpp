@@ -129,7 +129,8 @@ std::string partName(const std::string& path) {
 }
 
 // Part files of `path` left behind by a writer that was killed: any older than a minute (one
-// being written is minutes younger than that).
+// being written is minutes younger than that). Looked for at every bake with a cache file, so
+// one is gone by a later start whether or not that start writes.
 void removeStaleParts(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code error;
@@ -153,7 +154,6 @@ std::string writeCache(const std::string& path, std::uint64_t key, int size,
     namespace fs = std::filesystem;
     std::error_code error;
     fs::create_directories(fs::path(path).parent_path(), error);
-    removeStaleParts(path);
     const std::string part = partName(path);
     std::FILE* f = std::fopen(part.c_str(), "wb");
     if (!f) return "cannot write " + part;
@@ -235,6 +235,7 @@ std::string GpuTexture::bake(const std::string& name, int size, const std::strin
     fromCache_ = false;
     const std::uint64_t key = cacheFile.empty() ? 0 : bakeKey(size, fragmentBody);
     if (!cacheFile.empty()) {
+        removeStaleParts(cacheFile);
         const auto levels = readCache(cacheFile, key, size);
         if (!levels.empty()) {
             glGenTextures(1, &texture_);

@@ -197,6 +197,12 @@ TEST_F(BakedTextureCache, AWriterKilledMidwayLeavesNothingThatIsReadAndItsPartIs
     EXPECT_EQ(parts, 1u) << "the writer's own part became the cache file";
     EXPECT_EQ(bake(kStripes, fromCache), baked);
     EXPECT_TRUE(fromCache);
+    // Beside a whole cache file, read back and not written, a stale part goes too.
+    std::ofstream(stale) << "drlbake2 cut";
+    fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    EXPECT_EQ(bake(kStripes, fromCache), baked);
+    EXPECT_TRUE(fromCache);
+    EXPECT_FALSE(fs::exists(stale));
 }
 
 TEST_F(BakedTextureCache, AFolderThatCannotBeWrittenLeavesTheBakeWholeAndSaysSo) {
