@@ -183,6 +183,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
     BodyEntry& entry = *b;
     bodies_.emplace(b->id, std::move(b));
     ++owners_[&rb.gameObject()];
+    ++bodyOwners_[&rb.gameObject()];
     queue(entry);
     // Colliders below it may move with it now.
     queueSubtree(rb.gameObject(), true);
@@ -218,6 +219,9 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     unqueue(queuedBodies_, b);
     bodies_.erase(it);
     forgetOwner(rb.gameObject());
+    if (auto owner = bodyOwners_.find(&rb.gameObject());
+        owner != bodyOwners_.end() && --owner->second == 0)
+        bodyOwners_.erase(owner);
     rb.id_ = 0;
 }
 
