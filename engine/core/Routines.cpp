@@ -27,6 +27,7 @@ RoutineHandle Routines::start(Component* owner, Routine routine) {
     handle.promise().scheduler = this;
     const RoutineHandle id = ++lastId_;
     entries_.emplace(id, Entry{owner, handle});
+    ++owners_[owner];
     order_.push_back(id);
     if (std::exception_ptr error = step(id)) std::rethrow_exception(error);
     return id;
@@ -47,6 +48,8 @@ void Routines::stop(RoutineHandle id) {
 }
 
 void Routines::stopAll(const Component* owner) {
+    // Every component switched off asks: most own no routine, and need no walk over them all.
+    if (!owners_.contains(owner)) return;
     std::vector<RoutineHandle> ids;
     for (RoutineHandle id : order_) {
         auto it = entries_.find(id);
@@ -58,6 +61,8 @@ void Routines::stopAll(const Component* owner) {
 void Routines::destroy(RoutineHandle id) {
     auto it = entries_.find(id);
     if (it == entries_.end()) return;
+    if (auto owner = owners_.find(it->second.owner); owner != owners_.end() && --owner->second == 0)
+        owners_.erase(owner);
     it->second.handle.destroy();
     entries_.erase(it);
     std::erase(order_, id);

@@ -55,7 +55,8 @@ private:
 
     const Clock& clock_;
     std::unordered_map<RoutineHandle, Entry> entries_;
-    std::vector<RoutineHandle> order_;  // start order, for deterministic resumption
+    std::vector<RoutineHandle> order_;                  // start order, for deterministic resumption
+    std::unordered_map<const Component*, int> owners_;  // how many routines each owner has
     RoutineHandle lastId_ = 0;
     std::uint64_t physicsSteps_ = 0;
 };

@@ -127,12 +127,12 @@ void PhysicsWorld::removeCollider(Collider& c) {
     if (it == colliders_.end()) return;
     ColliderEntry& e = *it->second;
     detach(e);
-    const auto involves = [&c](const PairState& p) {
-        return p.pair.a == &c || p.pair.b == &c;
-    };
-    for (const PairState& p : pairs_)
-        if (involves(p)) queuePairEvents(p.pair, false, {});
-    std::erase_if(pairs_, involves);
+    // One pass: each pair it was in ends (in the list's order) and leaves the list.
+    std::erase_if(pairs_, [&](const PairState& p) {
+        if (p.pair.a != &c && p.pair.b != &c) return false;
+        queuePairEvents(p.pair, false, {});
+        return true;
+    });
     c.id_ = 0;
     recount(e);  // counted nowhere once gone
     unqueue(queuedColliders_, e);
@@ -183,6 +183,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
     BodyEntry& entry = *b;
     bodies_.emplace(b->id, std::move(b));
     ++owners_[&rb.gameObject()];
+    ++bodyOwners_[&rb.gameObject()];
     queue(entry);
     // Colliders below it may move with it now.
     queueSubtree(rb.gameObject(), true);
@@ -218,6 +219,9 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     unqueue(queuedBodies_, b);
     bodies_.erase(it);
     forgetOwner(rb.gameObject());
+    if (auto owner = bodyOwners_.find(&rb.gameObject());
+        owner != bodyOwners_.end() && --owner->second == 0)
+        bodyOwners_.erase(owner);
     rb.id_ = 0;
 }
 

@@ -255,6 +255,9 @@ private:
     // Objects with a collider or body in the world, and how many: an object that moves and is
     // not listed costs a sync no search of its components.
     std::unordered_map<const GameObject*, int> owners_;
+    std::unordered_map<const GameObject*, int> bodyOwners_;  // the same, bodies only
+    // The body a collider reports with, found from bodyOwners_.
+    Rigidbody* bodyAbove(const Collider& c) const;
     Scene* scene_ = nullptr;  // the scene whose moved transforms are read
     std::uint64_t nextId_ = 0;
     bool changedSinceSync_ = true;

@@ -180,7 +180,7 @@ void PhysicsWorld::deliverTo(GameObject& target, std::size_t index) {
         collision.collider = e.other;
         collision.gameObject = &e.other->gameObject();
         collision.transform = &e.other->transform();
-        collision.rigidbody = e.other->attachedRigidbody();
+        collision.rigidbody = bodyAbove(*e.other);
         collision.contacts = e.contacts;
     }
     for (std::size_t k = 0;; ++k) {
@@ -211,6 +211,17 @@ void PhysicsWorld::deliverTo(GameObject& target, std::size_t index) {
     }
 }
 
+Rigidbody* PhysicsWorld::bodyAbove(const Collider& c) const {
+    // As Collider::attachedRigidbody, asking only the objects whose body is in the world (an
+    // active and enabled body is): most colliders that report (pieces of ore) have none above.
+    for (const GameObject* o = &c.gameObject(); o; o = o->parent()) {
+        if (!bodyOwners_.contains(o)) continue;
+        for (Rigidbody* rb : o->getComponents<Rigidbody>())
+            if (rb->isActiveAndEnabled()) return rb;
+    }
+    return nullptr;
+}
+
 void PhysicsWorld::deliver() {
     delivering_.swap(pending_);
     for (std::size_t i = 0; i < delivering_.size(); ++i) {
@@ -218,7 +229,7 @@ void PhysicsWorld::deliver() {
         GameObject& own = delivering_[i].self->gameObject();
         deliverTo(own, i);
         if (!delivering_[i].self || !delivering_[i].other) continue;
-        Rigidbody* rb = delivering_[i].self->attachedRigidbody();
+        Rigidbody* rb = bodyAbove(*delivering_[i].self);
         if (rb && &rb->gameObject() != &own) deliverTo(rb->gameObject(), i);
     }
     delivering_.clear();

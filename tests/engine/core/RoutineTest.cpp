@@ -110,6 +110,27 @@ TEST(Routine, DestroyingOrDeactivatingTheOwnerStopsItsRoutines) {
     }
 }
 
+// Switching an owner off stops its own routines, also ones started after its earlier ones had
+// ended, and no other owner's.
+TEST(Routine, SwitchingAnOwnerOffStopsItsRoutinesWhateverTheirHistoryAndNoOthers) {
+    TestEngine t;
+    auto& obj = t.scene().createObject("R");
+    auto& r = obj.addComponent<Recorder>();
+    auto& other = t.scene().createObject("Other").addComponent<Recorder>();
+    t.frames(1);
+    r.startRoutine(r.waitThenRecord(0.0f));
+    other.startRoutine(other.everyFrame());
+    t.frames(2);  // the first one is over
+    ASSERT_EQ(r.resumedOn.size(), 1u);
+    r.startRoutine(r.everyFrame());
+    obj.setActive(false);
+    EXPECT_EQ(t.engine.routines().count(), 1u);  // the other owner's goes on
+    const std::size_t otherSteps = other.resumedOn.size();
+    t.frames(2);
+    EXPECT_EQ(r.resumedOn.size(), 2u);  // its first step only
+    EXPECT_EQ(other.resumedOn.size(), otherSteps + 2);
+}
+
 TEST(Routine, AThrowingRoutineIsLoggedWithItsObjectAndOthersGoOn) {
     TestEngine t;
     auto& r = t.scene().createObject("Miner").addComponent<Recorder>();
