@@ -748,8 +748,10 @@ void Renderer::drawMeshes(const Camera* cam, const std::vector<Draw>& opaque,
                     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + p.cacheUnit()));
                     glBindTexture(GL_TEXTURE_2D, 0);
                     glActiveTexture(GL_TEXTURE0);
-                    if (!d.cache->pending().empty()) drawWhole(d, frame);
-                    bound = nullptr;
+                    if (!d.cache->pending().empty()) {
+                        drawWhole(d, frame);
+                        bound = nullptr;
+                    }
                 }
                 first = end;
                 continue;
