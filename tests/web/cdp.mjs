@@ -73,7 +73,8 @@ export async function launchChromium() {
     close: async () => {
       proc.kill('SIGTERM');
       await new Promise((r) => { proc.once('exit', r); setTimeout(r, 3000); });
-      rmSync(profile, { recursive: true, force: true });
+      // Its helper processes may still be writing there for a moment after it exits.
+      rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     },
   };
 }
