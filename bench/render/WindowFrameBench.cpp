@@ -3,8 +3,9 @@
 // multisampling. The finger draws a route down and back and forth while the drill digs, as in
 // DigFrameBench. Counters: the bytes sent for meshes each frame (the painted colours), the
 // vertices whose colour changed, the triangles drawn after culling and the draw calls; the
-// texels of the ground's cache drawn again a frame, the draws that did it and the memory the
-// caches hold.
+// texels of the ground's cache drawn again a frame, the draws that did it, the passes that drew
+// into the cache (each one a scene of its own for the GPU) and the memory the caches hold; the
+// draws of the ground whole where its cache is behind, and the pixels they were cut to.
 //
 // The floor frame is what any frame at that size costs on this GPU through the same renderer
 // and window: the clear and one full-screen quad sampling a texture (1024 x 1024, mipmapped,
@@ -98,7 +99,7 @@ void digFrames(benchmark::State& state, float cell) {
         return q * static_cast<float>(e.screen().width) / 1080.0f;
     };
     double meshBytes = 0, changed = 0, triangles = 0, drawCalls = 0, cacheTexels = 0,
-           cacheDraws = 0, cacheBytes = 0;
+           cacheDraws = 0, cachePasses = 0, wholeDraws = 0, wholePixels = 0, cacheBytes = 0;
     // The frame's two halves: the engine's frame (the game and the draw calls), then showing it
     // (where the GPU, or the CPU rasteriser, finishes the picture).
     using Clock = std::chrono::steady_clock;
@@ -131,6 +132,9 @@ void digFrames(benchmark::State& state, float cell) {
         drawCalls += static_cast<double>(s.drawCalls);
         cacheTexels += static_cast<double>(s.cacheTexels);
         cacheDraws += static_cast<double>(s.cacheDraws);
+        cachePasses += static_cast<double>(s.cachePasses);
+        wholeDraws += static_cast<double>(s.wholeDraws);
+        wholePixels += static_cast<double>(s.wholePixels);
         cacheBytes = std::max(cacheBytes, static_cast<double>(s.cacheBytes));
         return state.KeepRunning();
     };
@@ -145,6 +149,9 @@ void digFrames(benchmark::State& state, float cell) {
     state.counters["drawCalls/frame"] = drawCalls / frames;
     state.counters["cacheTexels/frame"] = cacheTexels / frames;
     state.counters["cacheDraws/frame"] = cacheDraws / frames;
+    state.counters["cachePasses/frame"] = cachePasses / frames;
+    state.counters["wholeDraws/frame"] = wholeDraws / frames;
+    state.counters["wholePixels/frame"] = wholePixels / frames;
     state.counters["cacheMB"] = cacheBytes / (1024.0 * 1024.0);
     state.counters["engineMs/frame"] = engineSeconds * 1000.0 / frames;
     state.counters["showMs/frame"] = showSeconds * 1000.0 / frames;

@@ -125,6 +125,8 @@ std::vector<LookCache::Rect> LookCache::follow(const View& view) {
     const Rect now = window();
     if (!valid_ || now.intersect(old).empty()) {
         valid_ = true;
+        pending_.clear();
+        pendingFrames_ = 0;
         return {now};
     }
     // What came in: whole rows below and above the old window, then the columns beside it.
@@ -145,6 +147,72 @@ LookCache::Rect LookCache::texelsOf(glm::vec2 min, glm::vec2 max, float reach) c
                  static_cast<int>(std::ceil(max.x * density_ + reach)),
                  static_cast<int>(std::ceil(max.y * density_ + reach))};
     return r.intersect(window());
+}
+
+std::vector<LookCache::Rect> LookCache::plan(std::vector<Rect> stale,
+                                             const std::vector<Rect>& changed, bool defer) {
+    const Rect all = window();
+    if (stale.size() == 1 && stale.front() == all) {
+        pending_.clear();
+        pendingFrames_ = 0;
+        return stale;
+    }
+    for (const Rect& c : changed) {
+        Rect r = c.intersect(all);
+        if (r.empty()) continue;
+        // Overlapping or touching boxes become their bounding box (a dig's boxes follow
+        // each other), so that the frame draws few of them.
+        for (auto it = pending_.begin(); it != pending_.end();) {
+            const Rect grown{it->x0 - 1, it->y0 - 1, it->x1 + 1, it->y1 + 1};
+            if (grown.intersect(r).empty()) {
+                ++it;
+                continue;
+            }
+            r = {std::min(r.x0, it->x0), std::min(r.y0, it->y0), std::max(r.x1, it->x1),
+                 std::max(r.y1, it->y1)};
+            pending_.erase(it);
+            it = pending_.begin();
+        }
+        pending_.push_back(r);
+    }
+    if (pending_.empty()) return stale;
+    ++pendingFrames_;
+    std::size_t area = 0;
+    for (const Rect& r : pending_) area += r.area();
+    if (defer && stale.empty() && pendingFrames_ < kFoldFrames && area * kFoldShare <= all.area())
+        return stale;
+    for (const Rect& r : pending_)
+        if (const Rect in = r.intersect(all); !in.empty()) stale.push_back(in);
+    pending_.clear();
+    pendingFrames_ = 0;
+    return stale;
+}
+
+LookCache::Rect LookCache::pixelsOf(const Rect& r, const glm::mat4& toClip, float planeZ,
+                                    glm::ivec2 pixels) const {
+    const Rect screen{0, 0, pixels.x, pixels.y};
+    if (r.empty() || !(density_ > 0.0f)) return {};
+    // A texel's colour reaches the pixels within one texel of it (the filter).
+    const glm::vec2 min = glm::vec2(r.x0 - 1, r.y0 - 1) / density_;
+    const glm::vec2 max = glm::vec2(r.x1 + 1, r.y1 + 1) / density_;
+    glm::vec2 lo(INFINITY), hi(-INFINITY);
+    for (int corner = 0; corner < 4; ++corner) {
+        const glm::vec2 at((corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y);
+        const glm::vec4 clip = toClip * glm::vec4(at, planeZ, 1.0f);
+        if (!(clip.w > 0.0f)) return screen;  // behind the eye: the box's shape is unknown
+        const glm::vec2 p = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(pixels);
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    if (!std::isfinite(lo.x) || !std::isfinite(lo.y) || !std::isfinite(hi.x) ||
+        !std::isfinite(hi.y))
+        return screen;
+    const glm::vec2 cap(static_cast<float>(pixels.x) + 2.0f, static_cast<float>(pixels.y) + 2.0f);
+    lo = glm::clamp(lo, glm::vec2(-2.0f), cap);
+    hi = glm::clamp(hi, glm::vec2(-2.0f), cap);
+    const Rect box{static_cast<int>(std::floor(lo.x)) - 1, static_cast<int>(std::floor(lo.y)) - 1,
+                   static_cast<int>(std::ceil(hi.x)) + 1, static_cast<int>(std::ceil(hi.y)) + 1};
+    return box.intersect(screen);
 }
 
 bool LookCache::prepareTexture() {
@@ -177,6 +245,8 @@ void LookCache::release() {
     framebuffer_ = texture_ = 0;
     textureSize_ = glm::ivec2(0);
     valid_ = false;
+    pending_.clear();
+    pendingFrames_ = 0;
 }
 
 }  // namespace engine

@@ -10,6 +10,11 @@
 // are drawn: the strips that come into the window as the camera moves, the boxes around
 // changed vertex colours, and everything when the camera's scale changes notably.
 //
+// Drawing into the texture is a pass of its own, which a software renderer pays for dearly,
+// so changed boxes wait (pending()) while the frame draws them with the whole look itself.
+// They are folded into the texture every few frames, once they grow past a share of the
+// window, and whenever the texture is drawn into anyway (the window moves).
+//
 // The planning (which texels to draw) is plain arithmetic, kept apart from the GL calls so
 // that tests can check it without a context.
 
@@ -52,6 +57,10 @@ public:
     static constexpr int kMargin = 48;
     // A scale this far from the cache's own (as a ratio) redraws everything at the new one.
     static constexpr float kRescale = 0.1f;
+    // Changed boxes are folded into the texture once the oldest has waited this many frames,
+    // or once they cover more than 1 / kFoldShare of the window.
+    static constexpr int kFoldFrames = 8;
+    static constexpr int kFoldShare = 32;
 
     LookCache() = default;
     ~LookCache() { release(); }
@@ -79,6 +88,15 @@ public:
     void invalidate() { valid_ = false; }
     // The plane texels within `reach` texels of the mesh-space box [min, max], in the window.
     Rect texelsOf(glm::vec2 min, glm::vec2 max, float reach) const;
+    // After follow(): takes this frame's `changed` boxes (from texelsOf) and returns what to
+    // draw into the texture now: `stale` and, when a fold is due (always when `defer` is false
+    // or `stale` is not empty), every pending box. What stays pending the frame must draw
+    // with the whole look.
+    std::vector<Rect> plan(std::vector<Rect> stale, const std::vector<Rect>& changed, bool defer);
+    const std::vector<Rect>& pending() const { return pending_; }
+    // The screen pixels (from the bottom left) that sample the texels `r`, seen through `toClip`
+    // (mesh space to clip space) on a screen of `pixels`, with a pixel to spare.
+    Rect pixelsOf(const Rect& r, const glm::mat4& toClip, float planeZ, glm::ivec2 pixels) const;
 
     glm::ivec2 size() const { return size_; }
     float density() const { return density_; }
@@ -101,6 +119,8 @@ private:
     glm::ivec2 origin_{0};
     float density_ = 0.0f;
     bool valid_ = false;
+    std::vector<Rect> pending_;  // disjoint
+    int pendingFrames_ = 0;      // frames the oldest pending box has waited
     glm::ivec2 textureSize_{0};
     GLuint texture_ = 0;
     GLuint framebuffer_ = 0;

@@ -50,12 +50,29 @@ float vertexColorMapPlain(vec2 uv) {
 }
 )";
 
-// Declared for the frame's fragment stage of looks with a cached stage.
+// Declared for the frame's fragment stage of looks with a cached stage: the cached colour read
+// back from the cache, or (drawing the look whole, where the cache is behind) the cached
+// stage run in place, at the fragment's own point.
 const char* const kLookCacheHelpers = R"(
 uniform sampler2D uLookCache;
 uniform vec2 uLookCacheScale;
 vec4 lookCache(vec2 local) { return texture(uLookCache, local * uLookCacheScale); }
 )";
+const char* const kLookCacheInPlace = R"(
+vec4 lookCache(vec2 local) {
+    lookCachedStage();
+    return lookCachedColor;
+}
+)";
+// The cached stage as a function of the frame's stage, which follows it in one source and
+// shares its declarations.
+std::string cachedStageAsFunction(const std::string& cached) {
+    const std::string rename =
+        "vec4 lookCachedColor;\n"
+        "#define main lookCachedStage\n"
+        "#define fragColor lookCachedColor\n";
+    return rename + cached + "\n#undef fragColor\n#undef main\n";
+}
 
 // How far (in vertices, then in texels) a changed vertex colour reaches in a look that filters
 // the colour map: its filter reads one and a half vertices around a point, and an edge
@@ -94,8 +111,10 @@ struct Renderer::Program {
     GLint colorMap = -1, plainMap = -1, grid = -1;
     GLint lookCache = -1, lookCacheScale = -1;  // the frame's stage of a cached look
     GLint cacheToLocal = -1, cachePlane = -1;   // the cached stage
-    // A look's cached stage: its own program, sharing the look's textures.
+    // A look's cached stage: its own program, sharing the look's textures; and the look drawn
+    // whole in the frame, for what the cache does not hold yet.
     std::unique_ptr<Program> cached;
+    std::unique_ptr<Program> whole;
     mutable std::unordered_map<std::string, GLint> parameters;
     mutable bool warm = false;  // drawn once in each state the frame uses it in (see warmUp)
 
@@ -244,23 +263,33 @@ std::string Renderer::buildLook(const Look& look) {
     const bool plain = look.name.empty();
     const std::string name = plain ? std::string("plain look") : "look '" + look.name + "'";
     const std::string vertex = plain || look.vertex.empty() ? shaders::kMeshVertex : look.vertex;
-    std::string fragment = plain ? shaders::kLitFragment : look.fragment;
-    if (!look.cached.empty()) fragment = kLookCacheHelpers + fragment;
     // The cached stage reads the colour map whenever the look has one; so does the frame's.
-    if (look.vertexColorMap) fragment = kColorMapHelpers + fragment;
+    const std::string helpers = look.vertexColorMap ? kColorMapHelpers : "";
+    std::string fragment = plain ? shaders::kLitFragment : look.fragment;
+    if (!look.cached.empty())
+        fragment = kLookCacheHelpers + cachedStageAsFunction(look.cached) + fragment;
+    fragment = helpers + fragment;
     if (std::string error = program->shader.build(name, vertex.c_str(), fragment.c_str());
         !error.empty())
         return error;
     if (!look.cached.empty()) {
         program->cached = std::make_unique<Program>();
-        const std::string cached =
-            (look.vertexColorMap ? std::string(kColorMapHelpers) : std::string()) + look.cached;
+        const std::string cached = helpers + "out vec4 fragColor;\n" + look.cached;
         if (std::string error = program->cached->shader.build(
                 name + ", cached stage", shaders::kCacheVertex, cached.c_str());
             !error.empty())
             return error;
         program->cached->look = look;
         program->cached->locate(look);
+        program->whole = std::make_unique<Program>();
+        const std::string whole =
+            helpers + cachedStageAsFunction(look.cached) + kLookCacheInPlace + look.fragment;
+        if (std::string error =
+                program->whole->shader.build(name + ", drawn whole", vertex.c_str(), whole.c_str());
+            !error.empty())
+            return error;
+        program->whole->look = look;
+        program->whole->locate(look);
     }
     for (const BakedTexture& t : look.textures) {
         auto texture = std::make_unique<GpuTexture>();
@@ -363,8 +392,8 @@ void Renderer::draw() {
         frame.screen = screen;
         collectMeshes(*cam, opaque, blended);
         // Into the caches first, so the frame's own target is drawn in one go.
-        updateCaches(opaque, frame);
-        updateCaches(blended, frame);
+        updateCaches(opaque, frame, true);
+        updateCaches(blended, frame, false);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
     glViewport(0, 0, screen.width, screen.height);
@@ -644,20 +673,20 @@ void Renderer::collectMeshes(const Camera& cam, std::vector<Draw>& opaque,
     });
 }
 
-void Renderer::updateCaches(std::vector<Draw>& draws, const FrameUniforms& frame) {
+void Renderer::updateCaches(std::vector<Draw>& draws, const FrameUniforms& frame, bool defer) {
     for (Draw& d : draws) {
         if (!d.program->cached) continue;
         std::unique_ptr<Cache>& cache = caches_[d.owner];
         if (!cache) cache = std::make_unique<Cache>();
         cache->usedFrame = frame_;
-        updateCache(*cache, d, frame);
+        updateCache(*cache, d, frame, defer);
         d.cache = cache->failed ? nullptr : &cache->texels;
     }
     glDisable(GL_SCISSOR_TEST);
 }
 
 // Draws again the cache's texels that are not up to date for this frame.
-void Renderer::updateCache(Cache& cache, const Draw& d, const FrameUniforms& frame) {
+void Renderer::updateCache(Cache& cache, const Draw& d, const FrameUniforms& frame, bool defer) {
     if (cache.failed) return;
     const Mesh::GridLayout& grid = *d.mesh->gridLayout();
     const float planeZ = d.mesh->vertices().front().z;
@@ -698,16 +727,18 @@ void Renderer::updateCache(Cache& cache, const Draw& d, const FrameUniforms& fra
         return;
     }
     std::vector<LookCache::Rect> stale = texels.follow(*view);
-    if (!(stale.size() == 1 && stale.front() == texels.window())) {
-        const glm::vec2 cell = grid.size / glm::vec2(grid.columns, grid.rows);
-        for (const glm::ivec4& b : boxes) {
-            const glm::vec2 min = grid.origin + (glm::vec2(b.x, b.y) - kChangeReachVertices) * cell;
-            const glm::vec2 max = grid.origin + (glm::vec2(b.z, b.w) + kChangeReachVertices) * cell;
-            const LookCache::Rect r = texels.texelsOf(min, max, kChangeReachTexels);
-            if (!r.empty()) stale.push_back(r);
-        }
+    std::vector<LookCache::Rect> changed;
+    const glm::vec2 cell = grid.size / glm::vec2(grid.columns, grid.rows);
+    for (const glm::ivec4& b : boxes) {
+        const glm::vec2 min = grid.origin + (glm::vec2(b.x, b.y) - kChangeReachVertices) * cell;
+        const glm::vec2 max = grid.origin + (glm::vec2(b.z, b.w) + kChangeReachVertices) * cell;
+        const LookCache::Rect r = texels.texelsOf(min, max, kChangeReachTexels);
+        if (!r.empty()) changed.push_back(r);
     }
+    // A blended draw cannot be drawn over itself, so its boxes go into the cache at once.
+    stale = texels.plan(std::move(stale), changed, defer);
     if (stale.empty()) return;
+    ++stats_.cachePasses;
 
     const Program& p = *d.program->cached;
     glBindFramebuffer(GL_FRAMEBUFFER, texels.framebuffer());
@@ -732,6 +763,35 @@ void Renderer::updateCache(Cache& cache, const Draw& d, const FrameUniforms& fra
             stats_.cacheTexels += at.area();
             ++stats_.cacheDraws;
         }
+}
+
+// Over a cached look's rectangle, just drawn from its cache: the boxes the cache does not hold
+// yet, drawn with the whole look (the rectangle again, cut to each box's pixels). The
+// rectangle is drawn the same way twice, so its depth passes where it did; a little nearer
+// still, so that no rounding leaves a pixel of the cache's.
+void Renderer::drawWhole(const Draw& d, const FrameUniforms& frame) {
+    const Program& p = *d.program->whole;
+    useProgram(p, *d.program, frame);
+    setDrawUniforms(p, *d.program, d);
+    const glm::mat4 toClip = frame.viewProjection * d.model;
+    const float planeZ = d.mesh->vertices().front().z;
+    const glm::ivec2 pixels(frame.screen.width, frame.screen.height);
+    glEnable(GL_SCISSOR_TEST);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(0.0f, -1.0f);
+    for (const LookCache::Rect& r : d.cache->pending()) {
+        const LookCache::Rect at = d.cache->pixelsOf(r, toClip, planeZ, pixels);
+        if (at.empty()) continue;
+        glScissor(at.x0, at.y0, at.x1 - at.x0, at.y1 - at.y0);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, 1);
+        stats_.triangles += 2;
+        stats_.wholePixels += at.area();
+        ++stats_.wholeDraws;
+        ++stats_.drawCalls;
+    }
+    glPolygonOffset(0.0f, 0.0f);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void Renderer::drawMeshes(const Camera* cam, const std::vector<Draw>& opaque,
@@ -807,6 +867,10 @@ void Renderer::drawMeshes(const Camera* cam, const std::vector<Draw>& opaque,
                     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + p.cacheUnit()));
                     glBindTexture(GL_TEXTURE_2D, 0);
                     glActiveTexture(GL_TEXTURE0);
+                    if (!d.cache->pending().empty()) {
+                        drawWhole(d, frame);
+                        bound = nullptr;
+                    }
                 }
                 first = end;
                 continue;

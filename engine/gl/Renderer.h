@@ -52,9 +52,12 @@ struct FrameStats {
     std::size_t changedVertices = 0;  // vertices whose colour changed since the last frame
     std::size_t streamedBytes = 0;    // particles and widgets, sent whole every frame
     std::size_t triangles = 0;        // mesh triangles drawn (after culling what is out of view)
-    std::size_t drawCalls = 0;        // into the frame (cache redraws not counted)
+    std::size_t drawCalls = 0;        // into the frame (draws into caches not counted)
     std::size_t cacheTexels = 0;      // texels of looks' caches drawn again
     std::size_t cacheDraws = 0;       // draw calls that did so
+    std::size_t cachePasses = 0;      // passes that drew into a cache (one a cache at most)
+    std::size_t wholeDraws = 0;       // draws of a look whole where its cache is behind
+    std::size_t wholePixels = 0;      // pixels those draws were cut to
     std::size_t cacheBytes = 0;       // memory of the caches held
 };
 
@@ -107,8 +110,9 @@ private:
     void useProgram(const Program& p, const Program& owner, const FrameUniforms& frame);
     void setDrawUniforms(const Program& p, const Program& owner, const Draw& d);
     void collectMeshes(const Camera& camera, std::vector<Draw>& opaque, std::vector<Draw>& blended);
-    void updateCaches(std::vector<Draw>& draws, const FrameUniforms& frame);
-    void updateCache(Cache& cache, const Draw& d, const FrameUniforms& frame);
+    void updateCaches(std::vector<Draw>& draws, const FrameUniforms& frame, bool defer);
+    void updateCache(Cache& cache, const Draw& d, const FrameUniforms& frame, bool defer);
+    void drawWhole(const Draw& d, const FrameUniforms& frame);
     std::pair<int, int> skyRows(const std::vector<Draw>& opaque, const FrameUniforms& frame) const;
     void drawSky(const Camera* camera);
     void drawMeshes(const Camera* camera, const std::vector<Draw>& opaque,

@@ -33,7 +33,13 @@
 // screen pixel (engine/gl/LookCache.h), and the frame's fragment body reads it back with one
 // filtered tap:
 //   uniform sampler2D uLookCache; uniform vec2 uLookCacheScale;
-//   vec4 lookCache(vec2 local)      the cached colour at a mesh-space point (vLocal.xy)
+//   vec4 lookCache(vec2 local)      the cached colour at the fragment's point (vLocal.xy)
+// The cached stage writes `fragColor` without declaring it (the renderer does). The frame's
+// body follows the cached stage in one source: it declares only what it adds (its own
+// `out vec4 fragColor` included) and may use the cached stage's functions. Where the cache is
+// behind (boxes of changed colours wait a few frames before they are drawn into it), the
+// renderer draws the look whole: there lookCache() runs the cached stage in place, which is
+// why it is only asked for the fragment's own point.
 // The cached stage sees vWorld, vLocal and vColor ((0, 0, 0, 1)), the colour map and every
 // uniform above but uViewProjection; a texel is drawn again only when it comes into view,
 // when a vertex colour within two vertices of it changes, when the camera's scale changes by

@@ -28,7 +28,6 @@ uniform mat4 uModel;
 uniform vec3 uCamera;
 uniform vec3 uTowardLight;
 uniform float uGroundTop;
-out vec4 fragColor;
 
 // World units one tile of the baked earth covers.
 const float kEarthTile = 12.0;
@@ -118,10 +117,9 @@ void main() {
 }
 )";
 
-// Each frame: the cached ground, and the drawn path's colour pulsing along it.
+// Each frame: the cached ground, and the drawn path's colour pulsing along it (after the
+// cached stage, in one source: vWorld and vLocal are declared there).
 const char* const kGroundFragment = R"(
-in vec3 vWorld;
-in vec3 vLocal;
 uniform float uTime;
 uniform vec4 uColor;
 out vec4 fragColor;

@@ -1,7 +1,9 @@
 // What a player sees of the ground: the first dig's scene, and a drawn route with the tunnel
 // dug behind the drill.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -101,6 +103,42 @@ TEST_F(DigScreenshot, ADrawnRouteShowsTheTunnelBehindTheDrill) {
     // Undug ground beside the route stays earth.
     const glm::vec2 beside = onScreen({last.x + 4.0f, last.y + 2.0f, groundZ()});
     EXPECT_GT(shot.share(beside, 4, testing_support::earthBrown), 0.8f) << shot.path;
+}
+
+// The ground drawn in every frame of the dig, its marks kept from frame to frame while the
+// camera follows the drill, against the same moment drawn from scratch (only the last frames):
+// nothing of the tunnel is missing or left over, and the rest differs by a filtered texel.
+TEST_F(DigScreenshot, ARouteDrawnInEveryFrameLooksAsOneDrawnOnlyAtTheEnd) {
+    std::ifstream file(std::string(DRILL_SOURCE_DIR) + "/scenarios/dig_route.txt");
+    const std::string route((std::istreambuf_iterator<char>(file)), {});
+    ASSERT_FALSE(route.empty());
+    alsoDrawn = [](double) {
+        return true;
+    };
+    const Picture kept = shoot("dig_route_every_frame", route, 5.4);
+    // A fresh game on a fresh data folder.
+    alsoDrawn = nullptr;
+    TearDown();
+    SetUp();
+    const Picture fresh = shoot("dig_route_at_the_end", route, 5.4);
+    ASSERT_FALSE(kept.rgb.empty());
+    ASSERT_EQ(kept.rgb.size(), fresh.rgb.size());
+    std::size_t near = 0, worstAt = 0;
+    int worst = 0;
+    for (std::size_t i = 0; i < kept.rgb.size(); i += 3) {
+        int d = 0;
+        for (std::size_t c = 0; c < 3; ++c)
+            d = std::max(d, std::abs(int(kept.rgb[i + c]) - int(fresh.rgb[i + c])));
+        near += d <= 8;
+        if (d > worst) {
+            worst = d;
+            worstAt = i / 3;
+        }
+    }
+    const std::size_t pixels = kept.rgb.size() / 3;
+    EXPECT_GE(static_cast<double>(near), 0.999 * static_cast<double>(pixels));
+    EXPECT_LE(worst, 32) << "at pixel " << worstAt % kept.width << "," << worstAt / kept.width
+                         << " of " << kept.path << " and " << fresh.path;
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <utility>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/gl/LookCache.h"
@@ -128,6 +132,135 @@ TEST_F(LookCacheWindow, AChangedBoxIsWidenedByItsReachAndKeptInsideTheWindow) {
     const Rect r = cache.texelsOf({-100.0f, 1.0f}, {1.0f, 2.0f}, 0.0f);
     EXPECT_EQ(r.x0, w.x0);
     EXPECT_EQ(r.x1, 10);
+}
+
+// Changed boxes wait, drawn by the frame, until a fold draws them into the texture.
+class LookCacheFolds : public LookCacheWindow {
+protected:
+    void SetUp() override {
+        LookCacheWindow::SetUp();
+        cache.invalidate();
+        cache.follow(view({0.0f, 0.0f}));
+    }
+    // The frame's plan for `changed`, with the camera where it was.
+    std::vector<Rect> frame(const std::vector<Rect>& changed, bool defer = true) {
+        return cache.plan(cache.follow(view({0.0f, 0.0f})), changed, defer);
+    }
+};
+
+TEST_F(LookCacheFolds, BoxesAreFoldedEveryFewFramesOrOnceTheyGrowOrAtOnceWhenTheyCannotWait) {
+    const Rect small{40, 40, 50, 50};
+    // A 300 x 400 window: a fold once the boxes cover 3750 texels.
+    const Rect large{0, 0, 120, 40};
+    const Rect left{0, 100, 60, 140}, right{100, 100, 160, 140};
+    const struct {
+        const char* what;
+        std::vector<Rect> first, later;  // changed in the first frame, then in each one after
+        bool defer;
+        int foldFrame;  // 1 for the first
+    } cases[] = {
+        {"a box each frame", {small}, {small}, true, LookCache::kFoldFrames},
+        {"one box, then none", {small}, {}, true, LookCache::kFoldFrames},
+        {"a large box", {large}, {}, true, 1},
+        {"boxes adding up", {left}, {right}, true, 2},
+        {"a draw that cannot wait", {small}, {small}, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        int folded = 0;
+        for (int f = 1; f <= LookCache::kFoldFrames + 1 && !folded; ++f) {
+            const auto drawn = frame(f == 1 ? c.first : c.later, c.defer);
+            if (!drawn.empty()) {
+                folded = f;
+                EXPECT_TRUE(cache.pending().empty()) << "a fold takes every box";
+            } else {
+                EXPECT_FALSE(cache.pending().empty()) << "the frame draws what waits";
+            }
+        }
+        EXPECT_EQ(folded, c.foldFrame);
+    }
+    SetUp();
+    EXPECT_TRUE(frame({}).empty());
+    EXPECT_TRUE(cache.pending().empty()) << "nothing changed, nothing waits";
+}
+
+TEST_F(LookCacheFolds, BoxesThatTouchWaitAsOneAndOthersApart) {
+    frame({{10, 10, 20, 20}, {20, 15, 30, 25}, {50, 50, 60, 60}});
+    const std::vector<Rect> expected{{10, 10, 30, 25}, {50, 50, 60, 60}};
+    EXPECT_EQ(cache.pending(), expected);
+    // A box joining both makes one.
+    frame({{25, 20, 55, 55}});
+    EXPECT_EQ(cache.pending(), (std::vector<Rect>{{10, 10, 60, 60}}));
+}
+
+// Through digging frames, moves of the window and a change of scale: every texel whose look
+// changed is either drawn into the texture or waiting for the frame to draw it, never lost.
+TEST_F(LookCacheFolds, NoChangedTexelIsLostAcrossFoldsMovesRescalesAndARestart) {
+    std::set<std::pair<int, int>> behind;  // texels whose stored colour is out of date
+    const auto each = [](const Rect& r, auto&& f) {
+        for (int y = r.y0; y < r.y1; ++y)
+            for (int x = r.x0; x < r.x1; ++x) f(x, y);
+    };
+    int passes = 0, frames = 0;
+    for (int f = 0; f < 60; ++f) {
+        SCOPED_TRACE(f);
+        // The camera stays, then follows the dig down, then comes closer; a restart at 50.
+        const float down = f < 20 ? 0.0f : -0.5f * static_cast<float>(f - 20);
+        const float density = f < 40 ? 10.0f : 12.5f;
+        if (f == 50) cache.invalidate();
+        const Rect before = cache.window();
+        auto stale = cache.follow(view({0.0f, down}, density));
+        const Rect now = cache.window();
+        // The dig: a box each frame, a little lower each time.
+        const int y = static_cast<int>((down - 0.1f * static_cast<float>(f)) * density) + 200;
+        const std::vector<Rect> changed{Rect{100 + f % 7, y, 112 + f % 7, y + 10}.intersect(now)};
+        if (before != now || !(stale.empty())) {
+            // Texels that left the window are drawn again when they come back.
+            for (auto it = behind.begin(); it != behind.end();)
+                it = now.intersect({it->first, it->second, it->first + 1, it->second + 1}).empty()
+                         ? behind.erase(it)
+                         : std::next(it);
+        }
+        each(changed.front(), [&](int x, int yy) { behind.insert({x, yy}); });
+        const auto drawn = cache.plan(std::move(stale), changed, true);
+        for (const Rect& r : drawn) each(r, [&](int x, int yy) { behind.erase({x, yy}); });
+        passes += !drawn.empty();
+        ++frames;
+        for (const auto& [x, yy] : behind) {
+            const Rect texel{x, yy, x + 1, yy + 1};
+            const bool waits =
+                std::any_of(cache.pending().begin(), cache.pending().end(),
+                            [&](const Rect& r) { return r.intersect(texel) == texel; });
+            ASSERT_TRUE(waits) << "texel " << x << "," << yy << " is lost";
+        }
+        if (f == 40 || f == 50) {
+            EXPECT_TRUE(cache.pending().empty()) << "all drawn again";
+        }
+    }
+    EXPECT_LT(passes * 3, frames) << "the texture is drawn into in a few frames only";
+}
+
+TEST(LookCache, TheFrameDrawsAWaitingBoxOverThePixelsThatSampleIt) {
+    // Straight on, 10 pixels a unit: the texel rectangle [100, 150) x [200, 260) at 10 a unit
+    // is the pixels [100, 150) x [200, 260), and a texel around it for the filter.
+    const glm::ivec2 pixels(540, 960);
+    const glm::mat4 toClip = glm::ortho(0.0f, 54.0f, 0.0f, 96.0f, -1.0f, 1.0f);
+    LookCache cache;
+    cache.resize(LookCache::sizeFor(pixels, 4096));
+    cache.follow({{0.0f, 0.0f}, {54.0f, 96.0f}, 10.0f});
+    const Rect at = cache.pixelsOf({100, 200, 150, 260}, toClip, 0.0f, pixels);
+    EXPECT_EQ(at.intersect({99, 199, 151, 261}), (Rect{99, 199, 151, 261}));
+    EXPECT_LE(at.area(), (Rect{98, 198, 153, 263}).area()) << "not much more";
+    // Cut to the screen.
+    EXPECT_EQ(cache.pixelsOf({-50, -50, 20, 20}, toClip, 0.0f, pixels).x0, 0);
+    EXPECT_TRUE(cache.pixelsOf({900, 100, 950, 120}, toClip, 0.0f, pixels).empty());
+    // Behind the eye: the whole screen, to be safe.
+    const glm::mat4 perspective =
+        glm::perspective(glm::radians(60.0f), 540.0f / 960.0f, 0.3f, 1000.0f) *
+        glm::lookAt(glm::vec3(0.0f, 0.0f, 20.0f), glm::vec3(0.0f), {0, 1, 0});
+    EXPECT_EQ(cache.pixelsOf({0, 0, 10, 10}, perspective, 30.0f, pixels),
+              (Rect{0, 0, pixels.x, pixels.y}));
 }
 
 TEST(LookCache, TheViewOfAPlaneFacingTheCameraIsWhatTheScreenShowsOfTheGrid) {
