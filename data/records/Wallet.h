@@ -2,8 +2,8 @@
 // The player's money. Amounts are truncated toward zero to a 32-bit integer before use; a
 // truncation saturates at the 32-bit limits and reads NaN as 0, so no amount is undefined.
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/Event.h"
 
@@ -21,8 +21,7 @@ public:
 
     // Same money, to the bit (0 and -0 are stored differently); the listeners are no part of it.
     bool operator==(const Wallet& other) const {
-        return std::bit_cast<std::uint32_t>(currentMoney) ==
-               std::bit_cast<std::uint32_t>(other.currentMoney);
+        return bitsOf(currentMoney) == bitsOf(other.currentMoney);
     }
 
     // Raised after every change, also by a change of 0.
@@ -40,6 +39,13 @@ public:
     static std::int32_t truncate(float money);
 
 private:
+    // The browser build's standard library has no std::bit_cast yet.
+    static std::uint32_t bitsOf(float money) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &money, sizeof bits);
+        return bits;
+    }
+
     float currentMoney = 0;
 };
 

@@ -487,9 +487,13 @@ std::pair<int, int> Renderer::skyRows(const std::vector<Draw>& opaque,
 // it is built, before the frame's clear, in every state the frame draws it in, and clipped to
 // one pixel the clear then covers: the compiling happens before the first frame is shown.
 void Renderer::warmUpPrograms() {
+    // A cached look is also drawn whole, over its cache, where the cache lags behind.
+    const auto cold = [](const Program& p) {
+        return !p.warm || (p.whole && !p.whole->warm);
+    };
     const bool looksCold =
-        !plain_->warm ||
-        std::any_of(looks_.begin(), looks_.end(), [](const auto& l) { return !l.second->warm; });
+        cold(*plain_) ||
+        std::any_of(looks_.begin(), looks_.end(), [&](const auto& l) { return cold(*l.second); });
     if (!looksCold && particlesWarm_) return;
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 1, 1);
@@ -502,7 +506,8 @@ void Renderer::warmUpPrograms() {
         glBufferData(GL_ARRAY_BUFFER, sizeof(identity), glm::value_ptr(identity), GL_STREAM_DRAW);
         if (!plain_->warm) warmUp(*plain_);
         for (const auto& [name, program] : looks_)
-            if (!program->warm) warmUp(*program);
+            for (const Program* p : {program.get(), program->whole.get()})
+                if (p && !p->warm) warmUp(*p);
     }
     if (!particlesWarm_) {
         particlesWarm_ = true;
