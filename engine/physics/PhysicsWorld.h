@@ -35,6 +35,7 @@
 
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
+#include "engine/geometry/Mesh.h"
 #include "engine/physics/GroundShape.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/TriangleGrid.h"
@@ -92,7 +93,9 @@ public:
     // Closest hit first; on an exact tie the ground wins over other colliders, the ground added
     // first over later ones, and within one mesh the lower triangle index wins.
     std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                      LayerMask layers, bool hitTriggers);
+                                      LayerMask layers, bool hitTriggers) {
+        return castRay(origin, direction, maxDistance, layers, hitTriggers, true);
+    }
     // The same query through Bullet's broadphase and trees alone (builds every ground tree):
     // for checking the fast path against and for comparing their speed.
     std::optional<RaycastHit> raycastGeneral(glm::vec3 origin, glm::vec3 direction,
@@ -200,8 +203,9 @@ private:
     using PairKey = std::pair<std::uint64_t, std::uint64_t>;
 
     void sync();
-    // True when no transform, mesh or entry changed since the last sync.
-    bool inSync() const;
+    // True when no transform, mesh or entry changed since the last sync. Every ray asks it,
+    // and only rays: defined inline beside them.
+    inline bool inSync() const;
     void markChanged() { changedSinceSync_ = true; }
     void noteScene(Scene& scene) { scene_ = &scene; }
     void queue(ColliderEntry& e);
@@ -221,7 +225,26 @@ private:
     // Sphere triggers that follow a body, against flat grid grounds: touches found without
     // their triangles (Bullet is not asked about those pairs).
     void gatherGroundSphereTouches();
-    const std::vector<ColliderEntry*>& grounds();
+    // Inline: every ray asks it.
+    const std::vector<ColliderEntry*>& grounds() {
+        if (groundsDirty_) listGrounds();
+        return grounds_;
+    }
+    void listGrounds();
+    // The closest hit of a ray so far, as Bullet's closest-hit callback records it.
+    struct RayHit {
+        ColliderEntry* hit;
+        int triangle;
+        btScalar fraction;
+        btVector3 normal, point;
+        bool unitNormal;  // the normal is a unit one as it is
+    };
+    // Bullet's broadphase (and with fast false, every ground's tree) for hits closer than
+    // `best`. Apart from castRay, so that a ground ray answered by the grid alone does not
+    // set up its callback.
+    [[gnu::noinline]] void broadphaseRay(const btVector3& from, const btVector3& to,
+                                         LayerMask layers, bool hitTriggers, bool fast,
+                                         RayHit& best);
     std::optional<RaycastHit> castRay(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                       LayerMask layers, bool hitTriggers, bool fast);
     void syncCollider(ColliderEntry& e);
@@ -296,5 +319,18 @@ private:
     std::vector<Event> pending_;          // to deliver after the next step
     std::vector<Event> delivering_;       // being delivered now
 };
+
+// Inline: every ray asks whether the world is in sync, which asks this of every mesh.
+inline bool PhysicsWorld::needsSync(const ColliderEntry& e) const {
+    return e.change != PoseKey::Change::None || e.shapeDirty ||
+           (!e.inCompound && e.shape && !e.object) ||
+           (e.meshCollider && (e.meshCollider->mesh_ != e.mesh ||
+                               (e.mesh && e.mesh->geometryVersion() != e.meshVersion)));
+}
+
+inline bool PhysicsWorld::meshesEdited() const {
+    return std::any_of(meshEntries_.begin(), meshEntries_.end(),
+                       [this](const ColliderEntry* e) { return needsSync(*e); });
+}
 
 }  // namespace engine

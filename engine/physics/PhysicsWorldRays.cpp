@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/geometry/Mesh.h"
 
 namespace engine {
@@ -191,10 +192,67 @@ void groundRay(const PhysicsWorld::ColliderEntry& g, const btVector3& from, cons
 
 }  // namespace
 
-std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction,
-                                                float maxDistance, LayerMask layers,
-                                                bool hitTriggers) {
-    return castRay(origin, direction, maxDistance, layers, hitTriggers, true);
+void PhysicsWorld::broadphaseRay(const btVector3& from, const btVector3& to, LayerMask layers,
+                                 bool hitTriggers, bool fast, RayHit& best) {
+    struct Callback : btCollisionWorld::ClosestRayResultCallback {
+        const PhysicsWorld* world;
+        LayerMask layers;
+        bool hitTriggers;
+        ColliderEntry* hit = nullptr;
+        int triangle = -1;
+
+        Callback(const PhysicsWorld* w, const btVector3& from, const btVector3& to, LayerMask l,
+                 bool t)
+            : ClosestRayResultCallback(from, to), world(w), layers(l), hitTriggers(t) {}
+
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (o->getUserIndex() == kColliderTag) {
+                const auto* e = static_cast<const ColliderEntry*>(o->getUserPointer());
+                // Ground was asked apart, before.
+                return !e->ground() && acceptsRay(*e->collider, layers, hitTriggers);
+            }
+            return o->getUserIndex() == kBodyTag;  // its parts are filtered one by one
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool inWorld) override {
+            const btCollisionObject* o = r.m_collisionObject;
+            const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            ColliderEntry* e = world->colliderAt(o, part);
+            if (!e || !acceptsRay(*e->collider, layers, hitTriggers)) return m_closestHitFraction;
+            hit = e;
+            triangle = o->getUserIndex() == kColliderTag && e->meshCollider ? part : -1;
+            return ClosestRayResultCallback::addSingleResult(r, inWorld);
+        }
+    };
+    Callback cb(this, from, to, layers, hitTriggers);
+    if (best.hit) {
+        cb.m_closestHitFraction = best.fraction;
+        cb.m_hitNormalWorld = best.normal;
+        cb.m_hitPointWorld = best.point;
+        cb.hit = best.hit;
+        cb.triangle = best.triangle;
+    }
+    if (!fast) {
+        // Bullet's own tree for every ground, for checking the fast path against.
+        for (ColliderEntry* g : grounds()) {
+            if (!g->meshValid || !g->groundShape || !acceptsRay(*g->collider, layers, hitTriggers))
+                continue;
+            btCollisionShape* tree = treeShape(*g);
+            if (!tree || !g->object) continue;
+            btTransform fromT = btTransform::getIdentity(), toT = btTransform::getIdentity();
+            fromT.setOrigin(from);
+            toT.setOrigin(to);
+            btCollisionWorld::rayTestSingle(fromT, toT, g->object.get(), tree,
+                                            g->object->getWorldTransform(), cb);
+        }
+    }
+    world_->rayTest(from, to, cb);
+    if (cb.hit != best.hit) best.unitNormal = false;
+    best.hit = cb.hit;
+    best.triangle = cb.triangle;
+    best.fraction = cb.m_closestHitFraction;
+    best.normal = cb.m_hitNormalWorld;
+    best.point = cb.m_hitPointWorld;
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycastGeneral(glm::vec3 origin, glm::vec3 direction,
@@ -206,6 +264,11 @@ std::optional<RaycastHit> PhysicsWorld::raycastGeneral(glm::vec3 origin, glm::ve
 bool PhysicsWorld::groundTreeBuilt(const Collider& c) const {
     auto it = colliders_.find(c.id_);
     return it != colliders_.end() && it->second->bvh != nullptr;
+}
+
+inline bool PhysicsWorld::inSync() const {
+    return !changedSinceSync_ && (!scene_ || !scene_->hasMovedTransforms()) && !meshesEdited() &&
+           queuedColliders_.empty() && queuedBodies_.empty();
 }
 
 std::optional<RaycastHit> PhysicsWorld::castRay(glm::vec3 origin, glm::vec3 direction,
@@ -224,14 +287,8 @@ std::optional<RaycastHit> PhysicsWorld::castRay(glm::vec3 origin, glm::vec3 dire
     const glm::vec3 dir = length == 1.0f ? direction : direction / length;
     const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
 
-    // The closest hit so far, as Bullet's closest-hit callback records it.
-    ColliderEntry* hit = nullptr;
-    int hitTriangle = -1;
-    btScalar fraction = 1;
-    btVector3 hitNormal(0, 0, 0), hitPoint(0, 0, 0);
     // The ground's triangle test gives a unit normal; an unrotated ground keeps it so.
-    bool unitNormal = false;
-
+    RayHit best{nullptr, -1, 1, btVector3(0, 0, 0), btVector3(0, 0, 0), false};
     if (fast) {
         // Ground first, in the order added; the broadphase then only reports closer hits.
         for (ColliderEntry* g : grounds()) {
@@ -239,87 +296,26 @@ std::optional<RaycastHit> PhysicsWorld::castRay(glm::vec3 origin, glm::vec3 dire
                 continue;
             btVector3 normal(0, 0, 0);
             int triangle = -1;
-            groundRay(*g, from, to, fraction, normal, triangle);
+            groundRay(*g, from, to, best.fraction, normal, triangle);
             if (triangle < 0) continue;
-            hitNormal = g->identityBasis ? normal : g->pose.getBasis() * normal;
-            hitPoint.setInterpolate3(from, to, fraction);
-            hit = g;
-            hitTriangle = triangle;
-            unitNormal = g->identityBasis;
+            best.normal = g->identityBasis ? normal : g->pose.getBasis() * normal;
+            best.point.setInterpolate3(from, to, best.fraction);
+            best.hit = g;
+            best.triangle = triangle;
+            best.unitNormal = g->identityBasis;
         }
     }
-    if (!fast || (layers & occupiedLayers_) != 0) {
-        struct Callback : btCollisionWorld::ClosestRayResultCallback {
-            const PhysicsWorld* world;
-            LayerMask layers;
-            bool hitTriggers;
-            ColliderEntry* hit = nullptr;
-            int triangle = -1;
-
-            Callback(const PhysicsWorld* w, const btVector3& from, const btVector3& to, LayerMask l,
-                     bool t)
-                : ClosestRayResultCallback(from, to), world(w), layers(l), hitTriggers(t) {}
-
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                if (o->getUserIndex() == kColliderTag) {
-                    const auto* e = static_cast<const ColliderEntry*>(o->getUserPointer());
-                    // Ground was asked apart, before.
-                    return !e->ground() && acceptsRay(*e->collider, layers, hitTriggers);
-                }
-                return o->getUserIndex() == kBodyTag;  // its parts are filtered one by one
-            }
-            btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool inWorld) override {
-                const btCollisionObject* o = r.m_collisionObject;
-                const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-                ColliderEntry* e = world->colliderAt(o, part);
-                if (!e || !acceptsRay(*e->collider, layers, hitTriggers))
-                    return m_closestHitFraction;
-                hit = e;
-                triangle = o->getUserIndex() == kColliderTag && e->meshCollider ? part : -1;
-                return ClosestRayResultCallback::addSingleResult(r, inWorld);
-            }
-        };
-        Callback cb(this, from, to, layers, hitTriggers);
-        if (hit) {
-            cb.m_closestHitFraction = fraction;
-            cb.m_hitNormalWorld = hitNormal;
-            cb.m_hitPointWorld = hitPoint;
-            cb.hit = hit;
-            cb.triangle = hitTriangle;
-        }
-        if (!fast) {
-            // Bullet's own tree for every ground, for checking the fast path against.
-            for (ColliderEntry* g : grounds()) {
-                if (!g->meshValid || !g->groundShape ||
-                    !acceptsRay(*g->collider, layers, hitTriggers))
-                    continue;
-                btCollisionShape* tree = treeShape(*g);
-                if (!tree || !g->object) continue;
-                btTransform fromT = btTransform::getIdentity(), toT = btTransform::getIdentity();
-                fromT.setOrigin(from);
-                toT.setOrigin(to);
-                btCollisionWorld::rayTestSingle(fromT, toT, g->object.get(), tree,
-                                                g->object->getWorldTransform(), cb);
-            }
-        }
-        world_->rayTest(from, to, cb);
-        if (cb.hit != hit) unitNormal = false;
-        hit = cb.hit;
-        hitTriangle = cb.triangle;
-        fraction = cb.m_closestHitFraction;
-        hitNormal = cb.m_hitNormalWorld;
-        hitPoint = cb.m_hitPointWorld;
-    }
-    if (!hit) return std::nullopt;
+    if (!fast || (layers & occupiedLayers_) != 0)
+        broadphaseRay(from, to, layers, hitTriggers, fast, best);
+    if (!best.hit) return std::nullopt;
     RaycastHit h;
-    h.collider = hit->collider;
-    h.transform = &h.collider->transform();
-    h.point = toGlm(hitPoint);
-    const glm::vec3 n = toGlm(hitNormal);
-    h.normal = unitNormal || !(glm::length(n) > 0.0f) ? n : glm::normalize(n);
-    h.distance = fraction * maxDistance;
-    h.triangleIndex = hitTriangle;
+    h.collider = best.hit->collider;
+    h.transform = &h.collider->gameObject().transform();
+    h.point = toGlm(best.point);
+    const glm::vec3 n = toGlm(best.normal);
+    h.normal = best.unitNormal || !(glm::length(n) > 0.0f) ? n : glm::normalize(n);
+    h.distance = best.fraction * maxDistance;
+    h.triangleIndex = best.triangle;
     return h;
 }
 

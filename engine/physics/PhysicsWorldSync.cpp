@@ -192,16 +192,13 @@ void PhysicsWorld::recount(ColliderEntry& e) {
     e.countedLayer = wanted;
 }
 
-const std::vector<PhysicsWorld::ColliderEntry*>& PhysicsWorld::grounds() {
-    if (groundsDirty_) {
-        grounds_.clear();
-        for (ColliderEntry* e : meshEntries_)
-            if (e->ground()) grounds_.push_back(e);
-        std::sort(grounds_.begin(), grounds_.end(),
-                  [](const ColliderEntry* a, const ColliderEntry* b) { return a->id < b->id; });
-        groundsDirty_ = false;
-    }
-    return grounds_;
+void PhysicsWorld::listGrounds() {
+    grounds_.clear();
+    for (ColliderEntry* e : meshEntries_)
+        if (e->ground()) grounds_.push_back(e);
+    std::sort(grounds_.begin(), grounds_.end(),
+              [](const ColliderEntry* a, const ColliderEntry* b) { return a->id < b->id; });
+    groundsDirty_ = false;
 }
 
 btCollisionShape* PhysicsWorld::treeShape(ColliderEntry& e) {
@@ -454,23 +451,6 @@ void PhysicsWorld::syncBody(BodyEntry& b) {
     }
     b.key.record(b.rb->gameObject());
     b.change = PoseKey::Change::None;
-}
-
-bool PhysicsWorld::inSync() const {
-    return !changedSinceSync_ && (!scene_ || !scene_->hasMovedTransforms()) && !meshesEdited() &&
-           queuedColliders_.empty() && queuedBodies_.empty();
-}
-
-bool PhysicsWorld::meshesEdited() const {
-    return std::any_of(meshEntries_.begin(), meshEntries_.end(),
-                       [this](const ColliderEntry* e) { return needsSync(*e); });
-}
-
-bool PhysicsWorld::needsSync(const ColliderEntry& e) const {
-    return e.change != PoseKey::Change::None || e.shapeDirty ||
-           (!e.inCompound && e.shape && !e.object) ||
-           (e.meshCollider && (e.meshCollider->mesh_ != e.mesh ||
-                               (e.mesh && e.mesh->geometryVersion() != e.meshVersion)));
 }
 
 void PhysicsWorld::sync() {
