@@ -28,15 +28,14 @@ namespace {
 const glm::quat kNoRotation(1, 0, 0, 0);
 }  // namespace
 
-void MiningSystem::OnInit() {
-    drillStats = game->drill ? game->drill->DrillStats : nullptr;
+void MiningSystem::OnGameStart() {
     // Flying ore and effects come from the pool, many at a time in a blast; between uses they
-    // wait beside their templates, out of the level's objects. Made now for as many pieces as
-    // a level can hold, so that even the first blast copies nothing; bounded, as the numbers
-    // are designer data (beyond it a blast copies what it lacks).
+    // wait beside their templates, out of the level's objects. Made before the first frame for
+    // as many pieces as a level can hold, so that neither the first dig nor the first blast
+    // copies anything; bounded, as the numbers are designer data (beyond it a blast copies
+    // what it lacks).
     constexpr std::size_t kMostFlyingReserved = 1000;
-    pool_ = &engine::ObjectPool::of(engine());
-    engine::ObjectPool& pool = *pool_;
+    engine::ObjectPool& pool = Pool();
     const std::size_t pieces = MostPiecesInALevel();
     const auto perPiece = static_cast<std::size_t>(std::max(config->MinedOreCount, 0));
     if (config->MinedOrePrefab) {
@@ -48,6 +47,10 @@ void MiningSystem::OnInit() {
         pool.keepReleasedUnder(*vfx, vfx->parent());
         pool.reserve(*vfx, pieces);
     }
+}
+
+void MiningSystem::OnInit() {
+    drillStats = game->drill ? game->drill->DrillStats : nullptr;
     engine::SignalBus::of(engine()).get<ExplodeMineablesSignal>().addListener(
         this, &MiningSystem::ExplodeMineables);
 }

@@ -29,6 +29,7 @@ public:
     static constexpr float kTickDamage = 99999;
     static constexpr float kTickSeconds = 0.1f;
 
+    void OnGameStart() override;
     void OnInit() override;
     void OnStateEnter() override;
 
