@@ -71,6 +71,15 @@ protected:
     }
 };
 
+// After the tap and the jump, a route through the coal below the drill (seed 1).
+const char* const kCoalRoute = R"(
+wait 1.5
+press world 0 -1
+move world 1.35 -3 over 0.4
+move world 0.25 -5 over 0.4
+release
+)";
+
 TEST_F(FlowScreenshot, TheUpgradesPanelShowsItsThreeButtonsBeforeTheTap) {
     const Picture shot = shoot("upgrades", "", 1.0);
     ASSERT_FALSE(shot.rgb.empty());
@@ -134,14 +143,7 @@ TEST_F(FlowScreenshot, TheBlastLeavesADarkHoleWhereTheDrillWas) {
 }
 
 TEST_F(FlowScreenshot, TheTallyListsTheOreOfTheDigAfterTheBlast) {
-    // After the tap and the jump, a route through the coal below the drill (seed 1).
-    const char* route = R"(
-wait 1.5
-press world 0 -1
-move world 1.35 -3 over 0.4
-move world 0.25 -5 over 0.4
-release
-)";
+    const char* route = kCoalRoute;
     const Picture shot = shoot("tally", route, 8.5, eachFrame([&](int frame) {
                                    if (frame == 3) click("Canvas/TapToPlayUI/Panel/Tap");
                                }));
@@ -172,13 +174,7 @@ TEST_F(FlowScreenshot, AfterTheRestartTheGroundShowsNothingOfTheDigBefore) {
     // The tally's dig, with frames drawn while its tunnel and the blast's hole are on screen,
     // so that what the renderer kept of the ground holds them; OK on the tally restarts the
     // level, and the picture is taken a second later.
-    const char* route = R"(
-wait 1.5
-press world 0 -1
-move world 1.35 -3 over 0.4
-move world 0.25 -5 over 0.4
-release
-)";
+    const char* route = kCoalRoute;
     alsoDrawn = [](double t) {
         return (t > 3.0 && t < 3.1) || (t > 7.5 && t < 7.6);
     };
