@@ -505,9 +505,17 @@ void Renderer::warmUpPrograms() {
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         glBufferData(GL_ARRAY_BUFFER, sizeof(identity), glm::value_ptr(identity), GL_STREAM_DRAW);
         if (!plain_->warm) warmUp(*plain_);
-        for (const auto& [name, program] : looks_)
-            for (const Program* p : {program.get(), program->whole.get()})
-                if (p && !p->warm) warmUp(*p);
+        for (const auto& [name, program] : looks_) {
+            if (!program->warm) warmUp(*program);
+            if (program->whole && !program->whole->warm) {
+                // With the offset it is drawn with over its cache (see drawWhole).
+                glEnable(GL_POLYGON_OFFSET_FILL);
+                glPolygonOffset(0.0f, -1.0f);
+                warmUp(*program->whole);
+                glPolygonOffset(0.0f, 0.0f);
+                glDisable(GL_POLYGON_OFFSET_FILL);
+            }
+        }
     }
     if (!particlesWarm_) {
         particlesWarm_ = true;
