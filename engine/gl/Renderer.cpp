@@ -206,6 +206,7 @@ std::string Renderer::start(const RendererOptions& options) {
     warmUpMesh_ = std::make_shared<Mesh>(
         Mesh::grid("Warm-up", glm::vec3(-1.0f, -1.0f, 0.0f), glm::vec2(2.0f), 1, 1));
     particlesWarm_ = false;
+    warmedSerial_ = 0;
     std::string error = buildLook(Look{});
     if (error.empty()) error = skyShader_->build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
     if (error.empty()) error = particles_->start();
@@ -487,14 +488,10 @@ std::pair<int, int> Renderer::skyRows(const std::vector<Draw>& opaque,
 // it is built, before the frame's clear, in every state the frame draws it in, and clipped to
 // one pixel the clear then covers: the compiling happens before the first frame is shown.
 void Renderer::warmUpPrograms() {
-    // A cached look is also drawn whole, over its cache, where the cache lags behind.
-    const auto cold = [](const Program& p) {
-        return !p.warm || (p.whole && !p.whole->warm);
-    };
-    const bool looksCold =
-        cold(*plain_) ||
-        std::any_of(looks_.begin(), looks_.end(), [&](const auto& l) { return cold(*l.second); });
+    // Every program built gets a new serial: none since the last warm-up, nothing to do.
+    const bool looksCold = warmedSerial_ != programSerial_;
     if (!looksCold && particlesWarm_) return;
+    warmedSerial_ = programSerial_;
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 1, 1);
     glEnable(GL_DEPTH_TEST);

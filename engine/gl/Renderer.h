@@ -147,6 +147,7 @@ private:
     unsigned instanceBuffer_ = 0;
     std::vector<glm::mat4> instances_;
     std::shared_ptr<Mesh> warmUpMesh_;  // a one-cell grid over the whole clip space
+    std::uint64_t warmedSerial_ = 0;    // programSerial_ at the last warm-up
     bool particlesWarm_ = false;
     FrameStats stats_;
 };
