@@ -29,24 +29,23 @@ void Engine::reportException(const Component* where, const char* callback,
     log_.error("exception in " + type + "." + callback + " on '" + who + "': " + what);
 }
 
-void Engine::notifyObjectDestroyed(GameObject& object) {
+void Engine::notifyServices(void (EngineService::*what)(GameObject&), const char* callback,
+                            GameObject& object) {
     for (auto& s : services_) {
         try {
-            s->objectDestroyed(object);
+            (s.get()->*what)(object);
         } catch (...) {
-            reportException(nullptr, "objectDestroyed", std::current_exception());
+            reportException(nullptr, callback, std::current_exception());
         }
     }
 }
 
+void Engine::notifyObjectDestroyed(GameObject& object) {
+    notifyServices(&EngineService::objectDestroyed, "objectDestroyed", object);
+}
+
 void Engine::notifyObjectReleased(GameObject& object) {
-    for (auto& s : services_) {
-        try {
-            s->objectReleased(object);
-        } catch (...) {
-            reportException(nullptr, "objectReleased", std::current_exception());
-        }
-    }
+    notifyServices(&EngineService::objectReleased, "objectReleased", object);
 }
 
 void Engine::registerScene(int index, SceneBuilder builder) {

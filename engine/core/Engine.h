@@ -94,6 +94,8 @@ public:
     void notifyObjectReleased(GameObject& object);
 
 private:
+    void notifyServices(void (EngineService::*what)(GameObject&), const char* callback,
+                        GameObject& object);
     void physicsSteps(float dt);
 
     Clock clock_;
