@@ -25,6 +25,16 @@ struct ParticleEffects : ::testing::Test {
     ParticleEffect& effect(const ParticleSettings& s) {
         return object.addComponent<ParticleEffect>(s);
     }
+    // An inactive template of a four-particle burst that plays when copied and is done after.
+    engine::GameObject& oneShotTemplate() {
+        ParticleSettings s = burstOf(4);
+        s.playOnAwake = true;
+        s.destroyWhenFinished = true;
+        auto& templ = test.scene().createObject("Template");
+        templ.setActive(false);
+        templ.addComponent<ParticleEffect>(s);
+        return templ;
+    }
 };
 
 TEST_F(ParticleEffects, ABurstEmitsItsCountAtTheObjectAndTheyFlyOutAtTheirSpeed) {
@@ -86,12 +96,7 @@ TEST_F(ParticleEffects, ANarrowConeSendsEveryParticleAlongItsDirection) {
 }
 
 TEST_F(ParticleEffects, ASpawnedOneShotPlaysWhereItStandsAndRemovesItsObjectWhenDone) {
-    ParticleSettings s = burstOf(4);
-    s.playOnAwake = true;
-    s.destroyWhenFinished = true;
-    auto& templ = test.scene().createObject("Template");
-    templ.setActive(false);
-    templ.addComponent<ParticleEffect>(s);
+    auto& templ = oneShotTemplate();
     test.frames(60);
     EXPECT_TRUE(templ.alive());  // a template that never played stays
 
@@ -110,12 +115,7 @@ TEST_F(ParticleEffects, ASpawnedOneShotPlaysWhereItStandsAndRemovesItsObjectWhen
 
 TEST_F(ParticleEffects, AOneShotFromThePoolGoesBackWhenDoneAndPlaysAfreshWhenTakenAgain) {
     auto& pool = test.engine.addService<engine::ObjectPool>();
-    ParticleSettings s = burstOf(4);
-    s.playOnAwake = true;
-    s.destroyWhenFinished = true;
-    auto& templ = test.scene().createObject("Template");
-    templ.setActive(false);
-    templ.addComponent<ParticleEffect>(s);
+    auto& templ = oneShotTemplate();
     const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
 
     engine::GameObject& first = pool.get(templ, {3.0f, 0.0f, 0.0f}, none);
