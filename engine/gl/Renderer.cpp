@@ -99,6 +99,18 @@ bool outsideView(const glm::mat4& toClip, glm::vec3 min, glm::vec3 max) {
     return std::any_of(std::begin(outside), std::end(outside), [](int n) { return n == 8; });
 }
 
+// The first enabled camera on `object` (active) or below it, depth first: the search stops
+// there instead of walking the rest of the scene every frame.
+Camera* firstCamera(const GameObject& object) {
+    for (const auto& c : object.components())
+        if (c->alive() && c->enabled())
+            if (auto* camera = dynamic_cast<Camera*>(c.get())) return camera;
+    for (const GameObject* child : object.children())
+        if (child->activeSelf() && child->alive())
+            if (Camera* camera = firstCamera(*child)) return camera;
+    return nullptr;
+}
+
 }  // namespace
 
 struct Renderer::Program {
@@ -348,8 +360,9 @@ std::size_t Renderer::meshBufferCount() const {
 
 Camera* Renderer::camera() const {
     if (camera_ && camera_->alive() && camera_->isActiveAndEnabled()) return camera_;
-    for (Camera* c : engine_->scene().findObjectsOfType<Camera>())
-        if (c->isActiveAndEnabled()) return c;
+    for (GameObject* root : engine_->scene().roots())
+        if (root->activeSelf())
+            if (Camera* c = firstCamera(*root)) return c;
     return nullptr;
 }
 
