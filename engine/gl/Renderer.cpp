@@ -9,6 +9,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/anim/ParticleEffect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/StartupTimeline.h"
 #include "engine/geometry/Mesh.h"
@@ -109,6 +110,19 @@ Camera* firstCamera(const GameObject& object) {
         if (child->activeSelf() && child->alive())
             if (Camera* camera = firstCamera(*child)) return camera;
     return nullptr;
+}
+
+// What the frame draws on `object` (active) and below it, in scene order, in one walk: a
+// walk of a large scene costs more than the few draws it finds.
+void collectDrawn(const GameObject& object, std::vector<MeshRenderer*>& meshes,
+                  std::vector<const ParticleEffect*>& effects) {
+    for (const auto& c : object.components()) {
+        if (!c->alive()) continue;
+        if (auto* mesh = dynamic_cast<MeshRenderer*>(c.get())) meshes.push_back(mesh);
+        if (auto* effect = dynamic_cast<const ParticleEffect*>(c.get())) effects.push_back(effect);
+    }
+    for (const GameObject* child : object.children())
+        if (child->activeSelf() && child->alive()) collectDrawn(*child, meshes, effects);
 }
 
 }  // namespace
@@ -419,7 +433,7 @@ void Renderer::draw() {
 
     if (cam) {
         drawMeshes(cam, opaque, blended, frame);
-        stats_.streamedBytes += particles_->draw(*engine_, *cam);
+        stats_.streamedBytes += particles_->draw(effects_, *cam);
     } else {
         drawSky(nullptr);
     }
@@ -651,8 +665,12 @@ void Renderer::collectMeshes(const Camera& cam, std::vector<Draw>& opaque,
                              std::vector<Draw>& blended) {
     const glm::vec3 eye = cam.transform().position();
     const glm::mat4 viewProjection = cam.projection() * cam.view();
-    for (MeshRenderer* mr : engine_->scene().findObjectsOfType<MeshRenderer>()) {
-        if (!mr->isActiveAndEnabled()) continue;
+    meshRenderers_.clear();
+    effects_.clear();
+    for (const GameObject* root : engine_->scene().roots())
+        if (root->activeSelf()) collectDrawn(*root, meshRenderers_, effects_);
+    for (MeshRenderer* mr : meshRenderers_) {
+        if (!mr->enabled()) continue;
         const MeshFilter* filter = mr->gameObject().getComponent<MeshFilter>();
         if (!filter || !filter->sharedMeshPtr()) continue;
         const Material& material = mr->material();

@@ -28,8 +28,10 @@ class GameObject;
 class LookCache;
 class Mesh;
 class MeshBuffers;
+class MeshRenderer;
 class Overlay;
 class ParticleBatch;
+class ParticleEffect;
 class ShaderProgram;
 struct BakedTexture;
 struct Look;
@@ -146,6 +148,8 @@ private:
     unsigned emptyVao_ = 0;
     unsigned instanceBuffer_ = 0;
     std::vector<glm::mat4> instances_;
+    std::vector<MeshRenderer*> meshRenderers_;     // this frame's, found in one scene walk
+    std::vector<const ParticleEffect*> effects_;  // with them
     std::shared_ptr<Mesh> warmUpMesh_;  // a one-cell grid over the whole clip space
     std::uint64_t warmedSerial_ = 0;    // programSerial_ at the last warm-up
     bool particlesWarm_ = false;
