@@ -74,7 +74,8 @@ public:
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (GameObject* r : roots())
-            if (includeInactive || r->activeInHierarchy()) r->collectInChildren(out, includeInactive);
+            if (includeInactive || r->activeInHierarchy())
+                r->collectInChildren(out, includeInactive);
         return out;
     }
     template <class T>

@@ -17,6 +17,7 @@
 #include "engine/gl/GpuTexture.h"
 #include "engine/gl/LookCache.h"
 #include "engine/gl/MeshBuffers.h"
+#include "engine/gl/MeshCopies.h"
 #include "engine/gl/Overlay.h"
 #include "engine/gl/ParticleBatch.h"
 #include "engine/gl/ShaderProgram.h"
@@ -261,6 +262,8 @@ void Renderer::stop() {
     if (overlay_) overlay_->stop();
     if (particles_) particles_->stop();
     caches_.clear();
+    copies_.clear();
+    warmCopies_.reset();
     buffers_.reset();
     warmUpMesh_.reset();
     plain_.reset();
@@ -438,6 +441,8 @@ void Renderer::draw() {
         drawSky(nullptr);
     }
     buffers_->sweep();
+    for (auto it = copies_.begin(); it != copies_.end();)
+        it = it->second->usedFrame + kCacheIdleFrames < frame_ ? copies_.erase(it) : std::next(it);
     for (auto it = caches_.begin(); it != caches_.end();) {
         if (it->second->usedFrame + kCacheIdleFrames < frame_) {
             it = caches_.erase(it);
@@ -603,6 +608,13 @@ void Renderer::warmUp(const Program& p) {
             glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, 1);
         } else {
             glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+            // And as copies drawn as one mesh (their matrices per vertex, see MeshCopies).
+            if (!warmCopies_) warmCopies_ = std::make_unique<MeshCopies>();
+            const glm::mat4 models[2] = {identity, identity};
+            std::size_t sent = 0;
+            const GLsizei indices = warmCopies_->prepare(*warmUpMesh_, models, 2, sent);
+            glDrawElements(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr);
+            glBindVertexArray(gpu->vao);
         }
     };
     // Opaque, then see-through (a material's alpha under 1); an additive look only the latter.
@@ -889,6 +901,19 @@ void Renderer::drawMeshes(const Camera* cam, const std::vector<Draw>& opaque,
             }
             // A grid read through its colour map is drawn as its rectangle.
             const bool rectangle = (p.look.vertexColorMap || p.cached) && d.gpu->rectVao;
+            if (!rectangle && MeshCopies::suits(*d.mesh, static_cast<std::size_t>(count))) {
+                std::unique_ptr<MeshCopies>& copies = copies_[{d.gpu, d.material}];
+                if (!copies) copies = std::make_unique<MeshCopies>();
+                copies->usedFrame = frame_;
+                const GLsizei indices =
+                    copies->prepare(*d.mesh, &instances_[instance + first],
+                                    static_cast<std::size_t>(count), stats_.streamedBytes);
+                glDrawElements(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr);
+                stats_.triangles += static_cast<std::size_t>(indices) / 3;
+                ++stats_.drawCalls;
+                first = end;
+                continue;
+            }
             glBindVertexArray(rectangle ? d.gpu->rectVao : d.gpu->vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
             for (GLuint column = 0; column < 4; ++column)

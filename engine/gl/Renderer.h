@@ -28,6 +28,7 @@ class GameObject;
 class LookCache;
 class Mesh;
 class MeshBuffers;
+class MeshCopies;
 class MeshRenderer;
 class Overlay;
 class ParticleBatch;
@@ -148,10 +149,13 @@ private:
     unsigned emptyVao_ = 0;
     unsigned instanceBuffer_ = 0;
     std::vector<glm::mat4> instances_;
-    std::vector<MeshRenderer*> meshRenderers_;     // this frame's, found in one scene walk
+    // Copies of small meshes drawn as one mesh, by mesh and the batch's first material.
+    std::map<std::pair<const void*, const void*>, std::unique_ptr<MeshCopies>> copies_;
+    std::unique_ptr<MeshCopies> warmCopies_;
+    std::vector<MeshRenderer*> meshRenderers_;    // this frame's, found in one scene walk
     std::vector<const ParticleEffect*> effects_;  // with them
-    std::shared_ptr<Mesh> warmUpMesh_;  // a one-cell grid over the whole clip space
-    std::uint64_t warmedSerial_ = 0;    // programSerial_ at the last warm-up
+    std::shared_ptr<Mesh> warmUpMesh_;            // a one-cell grid over the whole clip space
+    std::uint64_t warmedSerial_ = 0;              // programSerial_ at the last warm-up
     bool particlesWarm_ = false;
     FrameStats stats_;
 };
