@@ -26,6 +26,7 @@
 #include "engine/render/Looks.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Widget.h"
 
 namespace engine {
 
@@ -115,15 +116,21 @@ Camera* firstCamera(const GameObject& object) {
 
 // What the frame draws on `object` (active) and below it, in scene order, in one walk: a
 // walk of a large scene costs more than the few draws it finds.
-void collectDrawn(const GameObject& object, std::vector<MeshRenderer*>& meshes,
-                  std::vector<const ParticleEffect*>& effects) {
+struct DrawnObjects {
+    std::vector<MeshRenderer*> meshes;
+    std::vector<const ParticleEffect*> effects;
+    std::vector<const Widget*> widgets;
+};
+void collectDrawn(const GameObject& object, DrawnObjects& drawn) {
     for (const auto& c : object.components()) {
         if (!c->alive()) continue;
-        if (auto* mesh = dynamic_cast<MeshRenderer*>(c.get())) meshes.push_back(mesh);
-        if (auto* effect = dynamic_cast<const ParticleEffect*>(c.get())) effects.push_back(effect);
+        if (auto* mesh = dynamic_cast<MeshRenderer*>(c.get())) drawn.meshes.push_back(mesh);
+        if (auto* effect = dynamic_cast<const ParticleEffect*>(c.get()))
+            drawn.effects.push_back(effect);
+        if (auto* widget = dynamic_cast<const Widget*>(c.get())) drawn.widgets.push_back(widget);
     }
     for (const GameObject* child : object.children())
-        if (child->activeSelf() && child->alive()) collectDrawn(*child, meshes, effects);
+        if (child->activeSelf() && child->alive()) collectDrawn(*child, drawn);
 }
 
 }  // namespace
@@ -209,7 +216,9 @@ struct Renderer::FrameUniforms {
     ScreenSize screen;
 };
 
-Renderer::Renderer(Engine& engine) : engine_(&engine) {}
+struct Renderer::Drawn : DrawnObjects {};
+
+Renderer::Renderer(Engine& engine) : engine_(&engine), drawn_(std::make_unique<Drawn>()) {}
 
 Renderer::~Renderer() = default;
 
@@ -413,6 +422,11 @@ void Renderer::draw() {
     if (screen.width <= 0 || screen.height <= 0) return;
     refreshLooks();
 
+    drawn_->meshes.clear();
+    drawn_->effects.clear();
+    drawn_->widgets.clear();
+    for (const GameObject* root : engine_->scene().roots())
+        if (root->activeSelf()) collectDrawn(*root, *drawn_);
     Camera* cam = camera();
     std::vector<Draw> opaque, blended;
     FrameUniforms frame{};
@@ -436,7 +450,7 @@ void Renderer::draw() {
 
     if (cam) {
         drawMeshes(cam, opaque, blended, frame);
-        stats_.streamedBytes += particles_->draw(effects_, *cam);
+        stats_.streamedBytes += particles_->draw(drawn_->effects, *cam);
     } else {
         drawSky(nullptr);
     }
@@ -451,7 +465,7 @@ void Renderer::draw() {
             ++it;
         }
     }
-    stats_.streamedBytes += overlay_->draw(*engine_, screen);
+    stats_.streamedBytes += overlay_->draw(*engine_, screen, drawn_->widgets);
     stats_.meshBytes = buffers_->takeUploadedBytes();
     stats_.changedVertices = buffers_->takeChangedVertices();
     glBindVertexArray(0);
@@ -677,11 +691,7 @@ void Renderer::collectMeshes(const Camera& cam, std::vector<Draw>& opaque,
                              std::vector<Draw>& blended) {
     const glm::vec3 eye = cam.transform().position();
     const glm::mat4 viewProjection = cam.projection() * cam.view();
-    meshRenderers_.clear();
-    effects_.clear();
-    for (const GameObject* root : engine_->scene().roots())
-        if (root->activeSelf()) collectDrawn(*root, meshRenderers_, effects_);
-    for (MeshRenderer* mr : meshRenderers_) {
+    for (MeshRenderer* mr : drawn_->meshes) {
         if (!mr->enabled()) continue;
         const MeshFilter* filter = mr->gameObject().getComponent<MeshFilter>();
         if (!filter || !filter->sharedMeshPtr()) continue;
