@@ -150,7 +150,8 @@ struct Renderer::Program {
     std::unique_ptr<Program> cached;
     std::unique_ptr<Program> whole;
     mutable std::unordered_map<std::string, GLint> parameters;
-    mutable bool warm = false;  // drawn once in each state the frame uses it in (see warmUp)
+    mutable bool warm = false;         // drawn once in each state the frame uses it in (see warmUp)
+    mutable std::uint64_t framed = 0;  // the frame whose uniforms it holds (0: none)
 
     void locate(const Look& of) {
         const GLuint id = shader.id();
@@ -268,6 +269,7 @@ void Renderer::stop() {
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     emptyVao_ = instanceBuffer_ = 0;
+    instancesSent_.clear();
     if (overlay_) overlay_->stop();
     if (particles_) particles_->stop();
     caches_.clear();
@@ -547,6 +549,7 @@ void Renderer::warmUpPrograms() {
         const glm::mat4 identity(1.0f);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         glBufferData(GL_ARRAY_BUFFER, sizeof(identity), glm::value_ptr(identity), GL_STREAM_DRAW);
+        instancesSent_.assign(1, identity);
         if (!plain_->warm) warmUp(*plain_);
         for (const auto& [name, program] : looks_) {
             if (!program->warm) warmUp(*program);
@@ -572,6 +575,7 @@ void Renderer::warmUpPrograms() {
 
 void Renderer::warmUp(const Program& p) {
     p.warm = true;
+    p.framed = 0;  // the warm-up sets its own matrices
     const MeshBuffers::Gpu* gpu =
         buffers_->sync(warmUpMesh_, frame_, engine_->log(), p.look.vertexColorMap || p.cached);
     if (!gpu) return;
@@ -656,18 +660,24 @@ void Renderer::drawSky(const Camera* cam) {
 // shares its look's).
 void Renderer::useProgram(const Program& p, const Program& owner, const FrameUniforms& frame) {
     glUseProgram(p.shader.id());
-    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
-    glUniform3fv(p.camera, 1, glm::value_ptr(frame.eye));
-    glUniform3fv(p.towardLight, 1, glm::value_ptr(kTowardLight));
-    glUniform1f(p.time, frame.time);
+    // A program keeps its uniforms: those of the frame are set at its first use in the frame.
+    if (p.framed != frame_) {
+        p.framed = frame_;
+        glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
+        glUniform3fv(p.camera, 1, glm::value_ptr(frame.eye));
+        glUniform3fv(p.towardLight, 1, glm::value_ptr(kTowardLight));
+        glUniform1f(p.time, frame.time);
+        for (std::size_t i = 0; i < owner.textures.size(); ++i)
+            glUniform1i(p.textureUniforms[i], static_cast<GLint>(1 + i));
+        glUniform1i(p.colorMap, 0);
+        glUniform1i(p.plainMap, owner.plainUnit());
+        glUniform1i(p.lookCache, owner.cacheUnit());
+    }
+    if (owner.textures.empty()) return;
     for (std::size_t i = 0; i < owner.textures.size(); ++i) {
         glActiveTexture(static_cast<GLenum>(GL_TEXTURE1 + i));
         glBindTexture(GL_TEXTURE_2D, owner.textures[i]->id());
-        glUniform1i(p.textureUniforms[i], static_cast<GLint>(1 + i));
     }
-    glUniform1i(p.colorMap, 0);
-    glUniform1i(p.plainMap, owner.plainUnit());
-    glUniform1i(p.lookCache, owner.cacheUnit());
     glActiveTexture(GL_TEXTURE0);
 }
 
@@ -864,10 +874,15 @@ void Renderer::drawMeshes(const Camera* cam, const std::vector<Draw>& opaque,
     instances_.clear();
     for (const auto* list : {&opaque, &blended})
         for (const Draw& d : *list) instances_.push_back(d.model);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(glm::mat4)),
-                 instances_.data(), GL_STREAM_DRAW);
-    stats_.streamedBytes += instances_.size() * sizeof(glm::mat4);
+    // Sent again only when something moved, came or went.
+    if (instances_ != instancesSent_) {
+        instancesSent_ = instances_;
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(instances_.size() * sizeof(glm::mat4)),
+                     instances_.data(), GL_STREAM_DRAW);
+        stats_.streamedBytes += instances_.size() * sizeof(glm::mat4);
+    }
 
     const Program* bound = nullptr;
     const auto use = [&](const Program& p) {
@@ -884,6 +899,9 @@ void Renderer::drawMeshes(const Camera* cam, const std::vector<Draw>& opaque,
                                              a.material->parameters == b.material->parameters));
     };
     std::size_t instance = 0;  // of the list's first draw in instances_
+    // The blend function matters only while blending, and is set when it changes.
+    bool blending = false;
+    int additive = -1;
     const auto drawAll = [&](const std::vector<Draw>& list) {
         for (std::size_t first = 0; first < list.size();) {
             std::size_t end = first + 1;
@@ -896,11 +914,14 @@ void Renderer::drawMeshes(const Camera* cam, const std::vector<Draw>& opaque,
                 continue;
             }
             use(p);
-            if (p.look.additive)
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-            else
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                    GL_ONE_MINUS_SRC_ALPHA);
+            if (blending && additive != int{p.look.additive}) {
+                additive = p.look.additive;
+                if (p.look.additive)
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                else
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                        GL_ONE_MINUS_SRC_ALPHA);
+            }
             setDrawUniforms(p, p, d);
             if (d.cache) {
                 glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + p.cacheUnit()));
@@ -994,6 +1015,7 @@ void Renderer::drawMeshes(const Camera* cam, const std::vector<Draw>& opaque,
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
+    blending = true;
     drawAll(blended);
     glDepthMask(GL_TRUE);
     glActiveTexture(GL_TEXTURE0);

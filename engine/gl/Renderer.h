@@ -149,6 +149,7 @@ private:
     unsigned instanceBuffer_ = 0;
     std::unique_ptr<Drawn> drawn_;  // what the frame draws, found in one walk of the scene
     std::vector<glm::mat4> instances_;
+    std::vector<glm::mat4> instancesSent_;  // what the instance buffer holds
     // Copies of small meshes drawn as one mesh, by mesh and the batch's first material.
     std::map<std::pair<const void*, const void*>, std::unique_ptr<MeshCopies>> copies_;
     std::unique_ptr<MeshCopies> warmCopies_;
