@@ -152,6 +152,7 @@ struct Renderer::Program {
     mutable std::unordered_map<std::string, GLint> parameters;
     mutable bool warm = false;         // drawn once in each state the frame uses it in (see warmUp)
     mutable std::uint64_t framed = 0;  // the frame whose uniforms it holds (0: none)
+    mutable bool unitsSet = false;     // its samplers' units and the light set
 
     void locate(const Look& of) {
         const GLuint id = shader.id();
@@ -575,7 +576,8 @@ void Renderer::warmUpPrograms() {
 
 void Renderer::warmUp(const Program& p) {
     p.warm = true;
-    p.framed = 0;  // the warm-up sets its own matrices
+    p.framed = 0;  // the warm-up sets its own matrices and units
+    p.unitsSet = false;
     const MeshBuffers::Gpu* gpu =
         buffers_->sync(warmUpMesh_, frame_, engine_->log(), p.look.vertexColorMap || p.cached);
     if (!gpu) return;
@@ -660,18 +662,22 @@ void Renderer::drawSky(const Camera* cam) {
 // shares its look's).
 void Renderer::useProgram(const Program& p, const Program& owner, const FrameUniforms& frame) {
     glUseProgram(p.shader.id());
-    // A program keeps its uniforms: those of the frame are set at its first use in the frame.
-    if (p.framed != frame_) {
-        p.framed = frame_;
-        glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
-        glUniform3fv(p.camera, 1, glm::value_ptr(frame.eye));
+    // A program keeps its uniforms: the texture units and the light are set once, those of
+    // the frame at its first use in the frame.
+    if (!p.unitsSet) {
+        p.unitsSet = true;
         glUniform3fv(p.towardLight, 1, glm::value_ptr(kTowardLight));
-        glUniform1f(p.time, frame.time);
         for (std::size_t i = 0; i < owner.textures.size(); ++i)
             glUniform1i(p.textureUniforms[i], static_cast<GLint>(1 + i));
         glUniform1i(p.colorMap, 0);
         glUniform1i(p.plainMap, owner.plainUnit());
         glUniform1i(p.lookCache, owner.cacheUnit());
+    }
+    if (p.framed != frame_) {
+        p.framed = frame_;
+        glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
+        glUniform3fv(p.camera, 1, glm::value_ptr(frame.eye));
+        glUniform1f(p.time, frame.time);
     }
     if (owner.textures.empty()) return;
     for (std::size_t i = 0; i < owner.textures.size(); ++i) {
