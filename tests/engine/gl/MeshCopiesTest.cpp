@@ -21,12 +21,6 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 
-#if defined(DRILL_ASAN)
-extern "C" const char* __asan_default_options() {
-    return "detect_leaks=0";  // the GL driver's own allocations (see GpuTextureTest)
-}
-#endif
-
 namespace {
 
 constexpr int kSide = 96;
