@@ -109,7 +109,7 @@ public:
     template <class T>
     std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
-        collectInChildren(out, includeInactive);
+        if (includeInactive || activeInHierarchy()) collectInChildren(out, includeInactive);
         return out;
     }
 
@@ -120,11 +120,16 @@ private:
     friend class Component;
     friend const std::shared_ptr<detail::Lifeline>& lifelineOf(const GameObject&);
 
+    // Below an object already found active (or when inactive ones count too): a child's own
+    // flag says whether it is, without walking up to the root again for every object.
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !activeInHierarchy()) return;
-        for (T* t : getComponents<T>()) out.push_back(t);
-        for (GameObject* c : children_) c->collectInChildren(out, includeInactive);
+        for (const auto& c : components_)
+            if (c->alive())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (GameObject* c : children_)
+            if (includeInactive || (c->activeSelf_ && c->alive_))
+                c->collectInChildren(out, includeInactive);
     }
 
     void attach(std::unique_ptr<Component> component);

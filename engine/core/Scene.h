@@ -73,9 +73,9 @@ public:
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (GameObject* r : roots()) {
-            for (T* t : r->getComponentsInChildren<T>(includeInactive)) out.push_back(t);
-        }
+        for (GameObject* r : roots())
+            if (includeInactive || r->activeInHierarchy())
+                r->collectInChildren(out, includeInactive);
         return out;
     }
     template <class T>

@@ -201,7 +201,8 @@ ImFont* Overlay::fontFor(float size) const {
     return fonts_.back();
 }
 
-std::size_t Overlay::draw(Engine& engine, ScreenSize pixels) {
+std::size_t Overlay::draw(Engine& engine, ScreenSize pixels,
+                          const std::vector<const Widget*>& widgets) {
     takeFonts();
     if (!context_) return 0;
     packSprites(engine);
@@ -217,17 +218,19 @@ std::size_t Overlay::draw(Engine& engine, ScreenSize pixels) {
     io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
     for (bool& down : io.MouseDown) down = false;
     ImGui::NewFrame();
-    paintWidgets(engine, *ImGui::GetForegroundDrawList());
+    paintWidgets(engine, *ImGui::GetForegroundDrawList(), widgets);
     ImGui::Render();
     const std::size_t bytes = render(screen, pixels);
     ImGui::SetCurrentContext(previous);
     return bytes;
 }
 
-void Overlay::paintWidgets(Engine& engine, ImDrawList& list) {
-    const UI* ui = engine.findService<UI>();
-    if (!ui) return;
-    for (const UI::DrawItem& item : ui->drawList()) {
+void Overlay::paintWidgets(Engine& engine, ImDrawList& list,
+                           const std::vector<const Widget*>& widgets) {
+    if (!engine.findService<UI>()) return;
+    for (const Widget* w : widgets) {
+        if (!w->enabled()) continue;
+        const UI::DrawItem item{w, w->kind(), w->worldRect(), w->effectiveAlpha()};
         if (item.alpha <= 0.0f || item.rect.width <= 0.0f || item.rect.height <= 0.0f) continue;
         switch (item.kind) {
             case WidgetKind::Image:

@@ -31,6 +31,7 @@ struct Rect;
 class Image;
 class Text;
 class Button;
+class Widget;
 
 class Overlay {
 public:
@@ -39,12 +40,13 @@ public:
     std::string start(const std::string& fontPath, Log& log);
     void stop();
     ~Overlay();
-    // Draws the widgets (laid out in the engine's screen units) over a framebuffer of `pixels`.
+    // Draws the widgets given (those of active objects, in scene order, laid out in the
+    // engine's screen units; the disabled ones are skipped) over a framebuffer of `pixels`.
     // Returns the bytes sent to the GPU.
-    std::size_t draw(Engine& engine, ScreenSize pixels);
+    std::size_t draw(Engine& engine, ScreenSize pixels, const std::vector<const Widget*>& widgets);
 
 private:
-    void paintWidgets(Engine& engine, ImDrawList& list);
+    void paintWidgets(Engine& engine, ImDrawList& list, const std::vector<const Widget*>& widgets);
     void paintImage(Engine& engine, ImDrawList& list, const Image& image, float alpha);
     void paintButton(Engine& engine, ImDrawList& list, const Button& button, const Rect& r,
                      float alpha);

@@ -79,9 +79,10 @@ void ParticleBatch::stop() {
     shader_.release();
 }
 
-std::size_t ParticleBatch::draw(Engine& engine, const Camera& camera) {
+std::size_t ParticleBatch::draw(const std::vector<const ParticleEffect*>& effects,
+                                const Camera& camera) {
     batch_.clear();
-    for (const ParticleEffect* effect : engine.scene().findObjectsOfType<ParticleEffect>()) {
+    for (const ParticleEffect* effect : effects) {
         if (!effect->enabled()) continue;
         for (const Particle& p : effect->particles())
             if (p.size > 0.0f && p.color.a > 0.0f) batch_.push_back({p.position, p.size, p.color});

@@ -14,16 +14,16 @@
 namespace engine {
 
 class Camera;
-class Engine;
+class ParticleEffect;
 
 class ParticleBatch {
 public:
     std::string start();
     void stop();
 
-    // Collects the particles of every active effect in the scene and draws them. Returns the
-    // bytes sent to the GPU.
-    std::size_t draw(Engine& engine, const Camera& camera);
+    // Draws the particles of the effects given (those of active objects, in scene order; the
+    // disabled ones are skipped). Returns the bytes sent to the GPU.
+    std::size_t draw(const std::vector<const ParticleEffect*>& effects, const Camera& camera);
     // Draws one particle over the middle of the view, in the state draw() uses: a program's
     // first draw costs a software renderer its compiling (the caller clips it away).
     void warmUp();

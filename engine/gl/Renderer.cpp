@@ -9,6 +9,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/anim/ParticleEffect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/StartupTimeline.h"
 #include "engine/geometry/Mesh.h"
@@ -16,6 +17,7 @@
 #include "engine/gl/GpuTexture.h"
 #include "engine/gl/LookCache.h"
 #include "engine/gl/MeshBuffers.h"
+#include "engine/gl/MeshCopies.h"
 #include "engine/gl/Overlay.h"
 #include "engine/gl/ParticleBatch.h"
 #include "engine/gl/ShaderProgram.h"
@@ -24,6 +26,7 @@
 #include "engine/render/Looks.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Widget.h"
 
 namespace engine {
 
@@ -99,6 +102,37 @@ bool outsideView(const glm::mat4& toClip, glm::vec3 min, glm::vec3 max) {
     return std::any_of(std::begin(outside), std::end(outside), [](int n) { return n == 8; });
 }
 
+// The first enabled camera on `object` (active) or below it, depth first: the search stops
+// there instead of walking the rest of the scene every frame.
+Camera* firstCamera(const GameObject& object) {
+    for (const auto& c : object.components())
+        if (c->alive() && c->enabled())
+            if (auto* camera = dynamic_cast<Camera*>(c.get())) return camera;
+    for (const GameObject* child : object.children())
+        if (child->activeSelf() && child->alive())
+            if (Camera* camera = firstCamera(*child)) return camera;
+    return nullptr;
+}
+
+// What the frame draws on `object` (active) and below it, in scene order, in one walk: a
+// walk of a large scene costs more than the few draws it finds.
+struct DrawnObjects {
+    std::vector<MeshRenderer*> meshes;
+    std::vector<const ParticleEffect*> effects;
+    std::vector<const Widget*> widgets;
+};
+void collectDrawn(const GameObject& object, DrawnObjects& drawn) {
+    for (const auto& c : object.components()) {
+        if (!c->alive()) continue;
+        if (auto* mesh = dynamic_cast<MeshRenderer*>(c.get())) drawn.meshes.push_back(mesh);
+        if (auto* effect = dynamic_cast<const ParticleEffect*>(c.get()))
+            drawn.effects.push_back(effect);
+        if (auto* widget = dynamic_cast<const Widget*>(c.get())) drawn.widgets.push_back(widget);
+    }
+    for (const GameObject* child : object.children())
+        if (child->activeSelf() && child->alive()) collectDrawn(*child, drawn);
+}
+
 }  // namespace
 
 struct Renderer::Program {
@@ -116,7 +150,9 @@ struct Renderer::Program {
     std::unique_ptr<Program> cached;
     std::unique_ptr<Program> whole;
     mutable std::unordered_map<std::string, GLint> parameters;
-    mutable bool warm = false;  // drawn once in each state the frame uses it in (see warmUp)
+    mutable bool warm = false;         // drawn once in each state the frame uses it in (see warmUp)
+    mutable std::uint64_t framed = 0;  // the frame whose uniforms it holds (0: none)
+    mutable bool unitsSet = false;     // its samplers' units and the light set
 
     void locate(const Look& of) {
         const GLuint id = shader.id();
@@ -182,7 +218,9 @@ struct Renderer::FrameUniforms {
     ScreenSize screen;
 };
 
-Renderer::Renderer(Engine& engine) : engine_(&engine) {}
+struct Renderer::Drawn : DrawnObjects {};
+
+Renderer::Renderer(Engine& engine) : engine_(&engine), drawn_(std::make_unique<Drawn>()) {}
 
 Renderer::~Renderer() = default;
 
@@ -232,9 +270,12 @@ void Renderer::stop() {
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     emptyVao_ = instanceBuffer_ = 0;
+    instancesSent_.clear();
     if (overlay_) overlay_->stop();
     if (particles_) particles_->stop();
     caches_.clear();
+    copies_.clear();
+    warmCopies_.reset();
     buffers_.reset();
     warmUpMesh_.reset();
     plain_.reset();
@@ -348,8 +389,9 @@ std::size_t Renderer::meshBufferCount() const {
 
 Camera* Renderer::camera() const {
     if (camera_ && camera_->alive() && camera_->isActiveAndEnabled()) return camera_;
-    for (Camera* c : engine_->scene().findObjectsOfType<Camera>())
-        if (c->isActiveAndEnabled()) return c;
+    for (GameObject* root : engine_->scene().roots())
+        if (root->activeSelf())
+            if (Camera* c = firstCamera(*root)) return c;
     return nullptr;
 }
 
@@ -383,6 +425,11 @@ void Renderer::draw() {
     if (screen.width <= 0 || screen.height <= 0) return;
     refreshLooks();
 
+    drawn_->meshes.clear();
+    drawn_->effects.clear();
+    drawn_->widgets.clear();
+    for (const GameObject* root : engine_->scene().roots())
+        if (root->activeSelf()) collectDrawn(*root, *drawn_);
     Camera* cam = camera();
     std::vector<Draw> opaque, blended;
     FrameUniforms frame{};
@@ -406,11 +453,13 @@ void Renderer::draw() {
 
     if (cam) {
         drawMeshes(cam, opaque, blended, frame);
-        stats_.streamedBytes += particles_->draw(*engine_, *cam);
+        stats_.streamedBytes += particles_->draw(drawn_->effects, *cam);
     } else {
         drawSky(nullptr);
     }
     buffers_->sweep();
+    for (auto it = copies_.begin(); it != copies_.end();)
+        it = it->second->usedFrame + kCacheIdleFrames < frame_ ? copies_.erase(it) : std::next(it);
     for (auto it = caches_.begin(); it != caches_.end();) {
         if (it->second->usedFrame + kCacheIdleFrames < frame_) {
             it = caches_.erase(it);
@@ -419,7 +468,7 @@ void Renderer::draw() {
             ++it;
         }
     }
-    stats_.streamedBytes += overlay_->draw(*engine_, screen);
+    stats_.streamedBytes += overlay_->draw(*engine_, screen, drawn_->widgets);
     stats_.meshBytes = buffers_->takeUploadedBytes();
     stats_.changedVertices = buffers_->takeChangedVertices();
     glBindVertexArray(0);
@@ -501,6 +550,7 @@ void Renderer::warmUpPrograms() {
         const glm::mat4 identity(1.0f);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         glBufferData(GL_ARRAY_BUFFER, sizeof(identity), glm::value_ptr(identity), GL_STREAM_DRAW);
+        instancesSent_.assign(1, identity);
         if (!plain_->warm) warmUp(*plain_);
         for (const auto& [name, program] : looks_) {
             if (!program->warm) warmUp(*program);
@@ -526,6 +576,8 @@ void Renderer::warmUpPrograms() {
 
 void Renderer::warmUp(const Program& p) {
     p.warm = true;
+    p.framed = 0;  // the warm-up sets its own matrices and units
+    p.unitsSet = false;
     const MeshBuffers::Gpu* gpu =
         buffers_->sync(warmUpMesh_, frame_, engine_->log(), p.look.vertexColorMap || p.cached);
     if (!gpu) return;
@@ -576,6 +628,13 @@ void Renderer::warmUp(const Program& p) {
             glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, 1);
         } else {
             glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+            // And as copies drawn as one mesh (their matrices per vertex, see MeshCopies).
+            if (!warmCopies_) warmCopies_ = std::make_unique<MeshCopies>();
+            const glm::mat4 models[2] = {identity, identity};
+            std::size_t sent = 0;
+            const GLsizei indices = warmCopies_->prepare(*warmUpMesh_, models, 2, sent);
+            glDrawElements(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr);
+            glBindVertexArray(gpu->vao);
         }
     };
     // Opaque, then see-through (a material's alpha under 1); an additive look only the latter.
@@ -603,18 +662,28 @@ void Renderer::drawSky(const Camera* cam) {
 // shares its look's).
 void Renderer::useProgram(const Program& p, const Program& owner, const FrameUniforms& frame) {
     glUseProgram(p.shader.id());
-    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
-    glUniform3fv(p.camera, 1, glm::value_ptr(frame.eye));
-    glUniform3fv(p.towardLight, 1, glm::value_ptr(kTowardLight));
-    glUniform1f(p.time, frame.time);
+    // A program keeps its uniforms: the texture units and the light are set once, those of
+    // the frame at its first use in the frame.
+    if (!p.unitsSet) {
+        p.unitsSet = true;
+        glUniform3fv(p.towardLight, 1, glm::value_ptr(kTowardLight));
+        for (std::size_t i = 0; i < owner.textures.size(); ++i)
+            glUniform1i(p.textureUniforms[i], static_cast<GLint>(1 + i));
+        glUniform1i(p.colorMap, 0);
+        glUniform1i(p.plainMap, owner.plainUnit());
+        glUniform1i(p.lookCache, owner.cacheUnit());
+    }
+    if (p.framed != frame_) {
+        p.framed = frame_;
+        glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
+        glUniform3fv(p.camera, 1, glm::value_ptr(frame.eye));
+        glUniform1f(p.time, frame.time);
+    }
+    if (owner.textures.empty()) return;
     for (std::size_t i = 0; i < owner.textures.size(); ++i) {
         glActiveTexture(static_cast<GLenum>(GL_TEXTURE1 + i));
         glBindTexture(GL_TEXTURE_2D, owner.textures[i]->id());
-        glUniform1i(p.textureUniforms[i], static_cast<GLint>(1 + i));
     }
-    glUniform1i(p.colorMap, 0);
-    glUniform1i(p.plainMap, owner.plainUnit());
-    glUniform1i(p.lookCache, owner.cacheUnit());
     glActiveTexture(GL_TEXTURE0);
 }
 
@@ -638,8 +707,8 @@ void Renderer::collectMeshes(const Camera& cam, std::vector<Draw>& opaque,
                              std::vector<Draw>& blended) {
     const glm::vec3 eye = cam.transform().position();
     const glm::mat4 viewProjection = cam.projection() * cam.view();
-    for (MeshRenderer* mr : engine_->scene().findObjectsOfType<MeshRenderer>()) {
-        if (!mr->isActiveAndEnabled()) continue;
+    for (MeshRenderer* mr : drawn_->meshes) {
+        if (!mr->enabled()) continue;
         const MeshFilter* filter = mr->gameObject().getComponent<MeshFilter>();
         if (!filter || !filter->sharedMeshPtr()) continue;
         const Material& material = mr->material();
@@ -811,10 +880,15 @@ void Renderer::drawMeshes(const Camera* cam, const std::vector<Draw>& opaque,
     instances_.clear();
     for (const auto* list : {&opaque, &blended})
         for (const Draw& d : *list) instances_.push_back(d.model);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(glm::mat4)),
-                 instances_.data(), GL_STREAM_DRAW);
-    stats_.streamedBytes += instances_.size() * sizeof(glm::mat4);
+    // Sent again only when something moved, came or went.
+    if (instances_ != instancesSent_) {
+        instancesSent_ = instances_;
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(instances_.size() * sizeof(glm::mat4)),
+                     instances_.data(), GL_STREAM_DRAW);
+        stats_.streamedBytes += instances_.size() * sizeof(glm::mat4);
+    }
 
     const Program* bound = nullptr;
     const auto use = [&](const Program& p) {
@@ -831,6 +905,9 @@ void Renderer::drawMeshes(const Camera* cam, const std::vector<Draw>& opaque,
                                              a.material->parameters == b.material->parameters));
     };
     std::size_t instance = 0;  // of the list's first draw in instances_
+    // The blend function matters only while blending, and is set when it changes.
+    bool blending = false;
+    int additive = -1;
     const auto drawAll = [&](const std::vector<Draw>& list) {
         for (std::size_t first = 0; first < list.size();) {
             std::size_t end = first + 1;
@@ -843,11 +920,14 @@ void Renderer::drawMeshes(const Camera* cam, const std::vector<Draw>& opaque,
                 continue;
             }
             use(p);
-            if (p.look.additive)
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-            else
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                    GL_ONE_MINUS_SRC_ALPHA);
+            if (blending && additive != int{p.look.additive}) {
+                additive = p.look.additive;
+                if (p.look.additive)
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                else
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                        GL_ONE_MINUS_SRC_ALPHA);
+            }
             setDrawUniforms(p, p, d);
             if (d.cache) {
                 glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + p.cacheUnit()));
@@ -858,6 +938,19 @@ void Renderer::drawMeshes(const Camera* cam, const std::vector<Draw>& opaque,
             }
             // A grid read through its colour map is drawn as its rectangle.
             const bool rectangle = (p.look.vertexColorMap || p.cached) && d.gpu->rectVao;
+            if (!rectangle && MeshCopies::suits(*d.mesh, static_cast<std::size_t>(count))) {
+                std::unique_ptr<MeshCopies>& copies = copies_[{d.gpu, d.material}];
+                if (!copies) copies = std::make_unique<MeshCopies>();
+                copies->usedFrame = frame_;
+                const GLsizei indices =
+                    copies->prepare(*d.mesh, &instances_[instance + first],
+                                    static_cast<std::size_t>(count), stats_.streamedBytes);
+                glDrawElements(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr);
+                stats_.triangles += static_cast<std::size_t>(indices) / 3;
+                ++stats_.drawCalls;
+                first = end;
+                continue;
+            }
             glBindVertexArray(rectangle ? d.gpu->rectVao : d.gpu->vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
             for (GLuint column = 0; column < 4; ++column)
@@ -928,6 +1021,7 @@ void Renderer::drawMeshes(const Camera* cam, const std::vector<Draw>& opaque,
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
+    blending = true;
     drawAll(blended);
     glDepthMask(GL_TRUE);
     glActiveTexture(GL_TEXTURE0);

@@ -28,6 +28,7 @@ class GameObject;
 class LookCache;
 class Mesh;
 class MeshBuffers;
+class MeshCopies;
 class Overlay;
 class ParticleBatch;
 class ShaderProgram;
@@ -103,6 +104,7 @@ private:
     struct Draw;
     struct Cache;
     struct FrameUniforms;
+    struct Drawn;
     std::string buildLook(const Look& look);
     std::string cacheFile(const Look& look, const BakedTexture& texture) const;
     void refreshLooks();
@@ -145,7 +147,12 @@ private:
     void* previousFrame_ = nullptr;  // the fence after the last frame's commands (a GLsync)
     unsigned emptyVao_ = 0;
     unsigned instanceBuffer_ = 0;
+    std::unique_ptr<Drawn> drawn_;  // what the frame draws, found in one walk of the scene
     std::vector<glm::mat4> instances_;
+    std::vector<glm::mat4> instancesSent_;  // what the instance buffer holds
+    // Copies of small meshes drawn as one mesh, by mesh and the batch's first material.
+    std::map<std::pair<const void*, const void*>, std::unique_ptr<MeshCopies>> copies_;
+    std::unique_ptr<MeshCopies> warmCopies_;
     std::shared_ptr<Mesh> warmUpMesh_;  // a one-cell grid over the whole clip space
     std::uint64_t warmedSerial_ = 0;    // programSerial_ at the last warm-up
     bool particlesWarm_ = false;

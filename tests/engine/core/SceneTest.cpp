@@ -76,6 +76,35 @@ TEST(Scene, ComponentsAreFoundOnTheObjectOrItsAncestors) {
     EXPECT_EQ(c.path(), "A/B/C");
 }
 
+// Searches walk depth first in scene order; below an inactive object nothing is found
+// unless inactive ones are asked for, however deep it lies, and from where the search starts.
+TEST(Scene, SearchesSkipWhatLiesBelowAnInactiveObject) {
+    TestEngine t;
+    auto& a = t.scene().createObject("A");
+    auto& b = t.scene().createObject("B", &a);
+    auto& off = t.scene().createObject("Off", &b);
+    auto& c = t.scene().createObject("C", &off);
+    auto& d = t.scene().createObject("D", &c);
+    auto& e = t.scene().createObject("E", &b);
+    auto& f = t.scene().createObject("F");
+    std::vector<Marker*> markers;
+    for (GameObject* o : {&a, &c, &d, &e, &f}) {
+        markers.push_back(&o->addComponent<Marker>());
+        markers.back()->value = static_cast<int>(markers.size());
+    }
+    off.setActive(false);
+    const auto values = [](const std::vector<Marker*>& found) {
+        std::vector<int> out;
+        for (const Marker* m : found) out.push_back(m->value);
+        return out;
+    };
+    EXPECT_EQ(values(t.scene().findObjectsOfType<Marker>()), (std::vector<int>{1, 4, 5}));
+    EXPECT_EQ(values(t.scene().findObjectsOfType<Marker>(true)), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_TRUE(c.getComponentsInChildren<Marker>().empty());
+    EXPECT_EQ(values(c.getComponentsInChildren<Marker>(true)), (std::vector<int>{2, 3}));
+    EXPECT_EQ(values(b.getComponentsInChildren<Marker>()), (std::vector<int>{4}));
+}
+
 TEST(Scene, WorldPoseComposesThroughParents) {
     TestEngine t;
     auto& a = t.scene().createObject("A");
