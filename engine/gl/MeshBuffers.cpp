@@ -91,18 +91,23 @@ std::vector<glm::ivec4> MeshBuffers::changedBoxes(const std::vector<Span>& spans
     // First the exact bounds within each block of kBoxBlock x kBoxBlock vertices...
     std::unordered_map<std::uint64_t, std::size_t> blockBox;
     const auto w = static_cast<std::uint32_t>(width);
+    // A span's vertices on one row, a block's width at a time.
     for (const Span& span : spans)
-        for (std::uint32_t v = span.first; v < span.first + span.count; ++v) {
-            const int x = static_cast<int>(v % w);
+        for (std::uint32_t v = span.first; v < span.first + span.count;) {
+            const int x0 = static_cast<int>(v % w);
             const int y = static_cast<int>(v / w);
+            const int x1 = std::min({x0 + static_cast<int>(span.first + span.count - v),
+                                     (x0 / kBoxBlock + 1) * kBoxBlock, width}) -
+                           1;
+            v += static_cast<std::uint32_t>(x1 - x0 + 1);
             const std::uint64_t block = (static_cast<std::uint64_t>(y / kBoxBlock) << 32) |
-                                        static_cast<std::uint32_t>(x / kBoxBlock);
+                                        static_cast<std::uint32_t>(x0 / kBoxBlock);
             auto [it, added] = blockBox.emplace(block, boxes.size());
             if (added) {
-                boxes.emplace_back(x, y, x, y);
+                boxes.emplace_back(x0, y, x1, y);
             } else {
                 glm::ivec4& b = boxes[it->second];
-                b = glm::ivec4(std::min(b.x, x), std::min(b.y, y), std::max(b.z, x),
+                b = glm::ivec4(std::min(b.x, x0), std::min(b.y, y), std::max(b.z, x1),
                                std::max(b.w, y));
             }
         }
