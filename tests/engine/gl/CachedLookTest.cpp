@@ -1,5 +1,6 @@
 // A cached look drawn by the renderer in an off-screen window: what the cache holds follows the
-// mesh's colours however the camera moves. Skipped where no OpenGL context can be made.
+// mesh's colours however the camera moves. Skipped where no OpenGL context can be made (leak
+// checks in this program are set in GpuTextureTest.cpp).
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,6 @@
 #include "engine/render/Looks.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
-
-#if defined(DRILL_ASAN)
-// As in GpuTextureTest: the driver's own allocations cannot be told apart from leaks.
-extern "C" const char* __asan_default_options() {
-    return "detect_leaks=0";
-}
-#endif
 
 namespace {
 
