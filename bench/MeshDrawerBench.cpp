@@ -156,6 +156,35 @@ void BM_ClearNonDrilledPathsAfterManyDigs(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearNonDrilledPathsAfterManyDigs)->Unit(benchmark::kMicrosecond);
 
+// The restart whitens the ground again: a dig's tunnel on a ground of about 1,000,000
+// vertices, where most vertices were never drawn on and are only looked at.
+void BM_DrawResetAfterADig(benchmark::State& state) {
+    Ground ground(1000);
+    std::vector<int> tunnel;
+    for (int f = 0; f < 600; ++f)
+        ground.brush(500 + int(200 * std::sin(f * 0.01)), 50 + f, 4, tunnel);
+    std::size_t whitened = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int id : tunnel)
+            MeshDrawer::DrawTriangleById(&ground.mesh, id, nullptr, Channel::GreenAndRed);
+        ground.mesh.takeColorChanges();
+        state.ResumeTiming();
+
+        MeshDrawer::DrawReset();
+        whitened = ground.mesh.takeColorChanges().vertices.size();
+    }
+    if (whitened == 0) state.SkipWithError("the reset whitened nothing");
+    for (const engine::Color32& c : ground.mesh.colors())
+        if (c.r != 255 || c.g != 255 || c.b != 255) {
+            state.SkipWithError("a vertex was left drawn on");
+            break;
+        }
+    state.counters["whitened"] = double(whitened);
+    state.counters["vertices"] = double(ground.mesh.vertexCount());
+}
+BENCHMARK(BM_DrawResetAfterADig)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -60,9 +62,19 @@ void MeshDrawer::DrawReset() {
     for (const auto& record : meshesData) {
         // Afterwards every vertex is red 255 and green 255, which clearing leaves as it is.
         record->forgetListedVertices();
-        for (std::size_t v = 0; v < record->Colors.size(); ++v) {
-            engine::Color32& c = record->Colors[v];
-            if (c.r == 255 && c.g == 255 && c.b == 255) continue;
+        // Most of a large ground was never drawn on: the white vertices are passed over a word
+        // at a time (the colours are not reread after each call below, which cannot move them).
+        engine::Color32* colors = record->Colors.data();
+        const std::size_t count = record->Colors.size();
+        static_assert(sizeof(engine::Color32) == sizeof(std::uint32_t));
+        std::uint32_t opaque = 0;  // the alpha byte set: a word of white's red, green and blue
+        const engine::Color32 alpha{0, 0, 0, 255};
+        std::memcpy(&opaque, &alpha, sizeof opaque);
+        for (std::size_t v = 0; v < count; ++v) {
+            std::uint32_t word = 0;
+            std::memcpy(&word, &colors[v], sizeof word);
+            if ((word | opaque) == ~0u) continue;
+            engine::Color32& c = colors[v];
             c.r = c.g = c.b = 255;
             record->Mesh->setColor(v, c);
         }

@@ -7,6 +7,10 @@
 // Counters: resident memory after the first and the last dig and the growth between them; the
 // median and the longest frame over the run (the first frames, start-up, left out), and the
 // longest frame near a restart (from a second before a dig is counted to a second after).
+// With DRILL_BENCH_FRAMES=FILE the window's run writes every frame there, one a line: its
+// milliseconds, the texels drawn into the ground's cache, the pixels drawn whole where the
+// cache is behind, and
+// whether a dig was counted in it (the headless run's frames go to FILE.headless).
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +18,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/GameSession.h"
@@ -21,6 +28,7 @@
 #include "app/sim/Bot.h"
 #include "app/sim/SystemInfo.h"
 #include "engine/core/Log.h"
+#include "engine/gl/Renderer.h"
 #include "engine/platform/Window.h"
 #include "engine/render/SpriteSheet.h"
 
@@ -36,7 +44,22 @@ struct DigRun {
     std::vector<double> frameMs;
     std::vector<std::size_t> digEnds;  // frame index at which each dig was counted
     std::vector<double> residentMB;    // after each dig
+    // Per frame, with the renderer: cache texels drawn, pixels drawn whole.
+    std::vector<std::pair<std::size_t, std::size_t>> work;
 };
+
+void writeFrames(const DigRun& run, const char* path) {
+    std::ofstream out(path);
+    std::size_t dig = 0;
+    for (std::size_t i = 0; i < run.frameMs.size(); ++i) {
+        const bool ended = dig < run.digEnds.size() && run.digEnds[dig] == i + 1;
+        dig += ended;
+        out << i + 1 << ' ' << run.frameMs[i] << ' '
+            << (i < run.work.size() ? run.work[i].first : 0) << ' '
+            << (i < run.work.size() ? run.work[i].second : 0) << ' ' << (ended ? "dig" : "")
+            << '\n';
+    }
+}
 
 void report(benchmark::State& state, const DigRun& run) {
     std::vector<double> frames(run.frameMs.begin() + static_cast<std::ptrdiff_t>(std::min(
@@ -121,6 +144,9 @@ void BM_WindowDigs(benchmark::State& state) {
             const Clock::time_point now = Clock::now();
             run.frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
             last = now;
+            if (const auto* renderer = e.findService<engine::Renderer>())
+                run.work.emplace_back(renderer->lastFrame().cacheTexels,
+                                      renderer->lastFrame().wholePixels);
             return !bot.finished();
         };
         e.clock().useFixedFrames(1.0f / 60.0f);
@@ -129,6 +155,7 @@ void BM_WindowDigs(benchmark::State& state) {
         if (bot.failed()) state.SkipWithError(bot.failure().c_str());
         e.quit();
         report(state, run);
+        if (const char* path = std::getenv("DRILL_BENCH_FRAMES")) writeFrames(run, path);
     }
     std::filesystem::remove_all(data);
 }
@@ -160,6 +187,8 @@ void BM_HeadlessDigs(benchmark::State& state) {
         if (bot.failed()) state.SkipWithError(bot.failure().c_str());
         e.quit();
         report(state, run);
+        if (const char* path = std::getenv("DRILL_BENCH_FRAMES"))
+            writeFrames(run, (std::string(path) + ".headless").c_str());
     }
     std::filesystem::remove_all(data);
 }

@@ -98,10 +98,11 @@ function treeCpuSeconds(rootPid) {
 // Each animation frame's callback is timed and followed by a one-pixel read of the canvas;
 // with `count`, every WebGL 2 call is counted too (a separate run: the counting costs time).
 const frameClock = ({ count, files }) => `(() => {
-  const bench = window.__bench = { frames: [], calls: 0, textures: [], updates: 0 };
+  const bench = window.__bench = { frames: [], calls: 0, textures: [], updates: 0, texels: 0, targets: 0 };
   // What the run's own checks need, always on (two wrappers cost nothing measurable): the
   // size of every texture made (the ground's colour map has a texel a vertex) and how many
-  // texture updates each frame sent (the ground's marks while it is dug).
+  // texture updates each frame sent (the ground's marks while it is dug), their texels, and
+  // how often a frame switched its drawing target (a pass into the ground's cache).
   {
     const proto = WebGL2RenderingContext.prototype;
     const make = proto.texImage2D, update = proto.texSubImage2D;
@@ -109,7 +110,16 @@ const frameClock = ({ count, files }) => `(() => {
       if (arguments.length >= 8) bench.textures.push([bench.frames.length + 1, arguments[3], arguments[4]]);
       return make.apply(this, arguments);
     };
-    proto.texSubImage2D = function () { ++bench.updates; return update.apply(this, arguments); };
+    const target = proto.bindFramebuffer;
+    proto.texSubImage2D = function () {
+      ++bench.updates;
+      if (arguments.length >= 9) bench.texels += arguments[4] * arguments[5];
+      return update.apply(this, arguments);
+    };
+    proto.bindFramebuffer = function () {
+      if (bench.inFrame) ++bench.targets;
+      return target.apply(this, arguments);
+    };
   }
   ${count ? `const proto = WebGL2RenderingContext.prototype;
   // By name too, over the measured frames (what a digging frame is made of).
@@ -136,6 +146,7 @@ const frameClock = ({ count, files }) => `(() => {
   const pixel = new Uint8Array(4);
   window.requestAnimationFrame = (callback) => raf((time) => {
     const start = performance.now(), calls = bench.calls, updates = bench.updates;
+    const texels = bench.texels, targets = bench.targets;
     bench.inFrame = true;  // the page's own calls, not the pixel read below
     callback(time);
     bench.inFrame = false;
@@ -150,7 +161,8 @@ const frameClock = ({ count, files }) => `(() => {
       gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
       gl.bindFramebuffer(gl.READ_FRAMEBUFFER, read);
     }
-    bench.frames.push([start, own - start, performance.now() - start, frameCalls, bench.updates - updates]);
+    bench.frames.push([start, own - start, performance.now() - start, frameCalls, bench.updates - updates,
+                       bench.texels - texels, bench.targets - targets]);
   });
   const files = ${JSON.stringify(files || {})};
   window.drillBeforeRun = () => {
@@ -475,9 +487,10 @@ async function main() {
           cpuMsPerFrame: round(run.cpuMsPerFrame, 2), load: load(),
         };
         (figures.wholeDig[name] ||= []).push(row);
-        // Every frame: its interval, the game's own time and its texture updates.
+        // Every frame: its interval, the game's own time, its texture updates, the texels they
+        // sent and the drawing-target switches.
         if (process.env.DRILL_WEB_BENCH_FRAMES)
-          row.perFrame = run.intervals.map((v, i) => [round(v, 2), round(run.frames[i][1], 2), run.frames[i][4]]);
+          row.perFrame = run.intervals.map((v, i) => [round(v, 2), round(run.frames[i][1], 2), ...run.frames[i].slice(4, 7)]);
         console.log(`whole dig, ${name} ground (${row.groundVertices} vertices) round ${r + 1}: ${row.frames} frames, longest ${row.longestMs} ms (frame ` +
                     `${row.longestAtFrame}) against a median of ${row.medianMs} ms = ${row.ratio}x; 99% ${row.p99Ms} ms; ` +
                     `the game's own longest ${row.wasmLongestMs} ms (frame ${row.wasmLongestAtFrame}), median ` +

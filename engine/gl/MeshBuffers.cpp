@@ -17,6 +17,10 @@ constexpr std::size_t kMaxSpans = 256;
 constexpr int kBoxBlock = 16;
 // Boxes this close (in vertices) are merged: one draw over a few more texels costs less.
 constexpr int kBoxGap = 4;
+// A colour-map rectangle takes rows of changes at most this far below its last row.
+constexpr std::uint32_t kRectReachRows = 16;
+// ...and changes at most this many columns beside it.
+constexpr std::uint32_t kRectGap = 16;
 
 }  // namespace
 
@@ -87,18 +91,23 @@ std::vector<glm::ivec4> MeshBuffers::changedBoxes(const std::vector<Span>& spans
     // First the exact bounds within each block of kBoxBlock x kBoxBlock vertices...
     std::unordered_map<std::uint64_t, std::size_t> blockBox;
     const auto w = static_cast<std::uint32_t>(width);
+    // A span's vertices on one row, a block's width at a time.
     for (const Span& span : spans)
-        for (std::uint32_t v = span.first; v < span.first + span.count; ++v) {
-            const int x = static_cast<int>(v % w);
+        for (std::uint32_t v = span.first; v < span.first + span.count;) {
+            const int x0 = static_cast<int>(v % w);
             const int y = static_cast<int>(v / w);
+            const int x1 = std::min({x0 + static_cast<int>(span.first + span.count - v),
+                                     (x0 / kBoxBlock + 1) * kBoxBlock, width}) -
+                           1;
+            v += static_cast<std::uint32_t>(x1 - x0 + 1);
             const std::uint64_t block = (static_cast<std::uint64_t>(y / kBoxBlock) << 32) |
-                                        static_cast<std::uint32_t>(x / kBoxBlock);
+                                        static_cast<std::uint32_t>(x0 / kBoxBlock);
             auto [it, added] = blockBox.emplace(block, boxes.size());
             if (added) {
-                boxes.emplace_back(x, y, x, y);
+                boxes.emplace_back(x0, y, x1, y);
             } else {
                 glm::ivec4& b = boxes[it->second];
-                b = glm::ivec4(std::min(b.x, x), std::min(b.y, y), std::max(b.z, x),
+                b = glm::ivec4(std::min(b.x, x0), std::min(b.y, y), std::max(b.z, x1),
                                std::max(b.w, y));
             }
         }
@@ -389,58 +398,90 @@ void MeshBuffers::makeRectangle(Gpu& gpu, const Mesh& mesh) {
     glBindVertexArray(0);
 }
 
+std::vector<glm::ivec4> MeshBuffers::uploadRects(const std::vector<Span>& spans, int width,
+                                                 std::size_t available) {
+    std::vector<glm::ivec4> out;
+    if (width <= 0) return out;
+    const auto w = static_cast<std::uint32_t>(width);
+    struct Open {
+        std::uint32_t left, right, top, bottom;
+        std::size_t changed;
+        std::size_t area() const {
+            return static_cast<std::size_t>(right - left + 1) * (bottom - top + 1);
+        }
+    };
+    // The last row may have colours for only its first columns: a rectangle reaching into it
+    // sends that row apart, cut to what it has.
+    const std::uint32_t lastRow = static_cast<std::uint32_t>(available / w);
+    const std::uint32_t lastColumns = static_cast<std::uint32_t>(available % w);
+    const auto close = [&](const Open& r) {
+        if (r.bottom < lastRow || r.right < lastColumns) {
+            out.emplace_back(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1);
+            return;
+        }
+        if (r.bottom > r.top)
+            out.emplace_back(r.left, r.top, r.right - r.left + 1, r.bottom - r.top);
+        out.emplace_back(r.left, r.bottom, lastColumns - r.left, 1);
+    };
+    const std::size_t slack = 2 * static_cast<std::size_t>(w);
+    std::vector<Open> open;
+    for (const Span& s : spans) {
+        const std::uint32_t end =
+            static_cast<std::uint32_t>(std::min<std::size_t>(s.first + s.count, available));
+        for (std::uint32_t v = s.first; v < end;) {
+            const std::uint32_t row = v / w, column = v % w;
+            const std::uint32_t count = std::min(end - v, w - column);
+            v += count;
+            // Rectangles this many rows behind can no longer take a row: sent as they are.
+            for (std::size_t i = 0; i < open.size();) {
+                if (open[i].bottom + kRectReachRows < row) {
+                    close(open[i]);
+                    open[i] = open.back();
+                    open.pop_back();
+                } else {
+                    ++i;
+                }
+            }
+            // Into the rectangle that grows least by it, if it stays dense enough.
+            Open* best = nullptr;
+            Open bestGrown{};
+            for (Open& r : open) {
+                // Far beside it: another mark.
+                if (column > r.right + kRectGap || column + count - 1 + kRectGap < r.left) continue;
+                const Open grown{std::min(r.left, column), std::max(r.right, column + count - 1),
+                                 r.top, row, r.changed + count};
+                if (grown.area() > 2 * grown.changed + slack) continue;
+                if (!best || grown.area() - r.area() < bestGrown.area() - best->area()) {
+                    best = &r;
+                    bestGrown = grown;
+                }
+            }
+            if (best)
+                *best = bestGrown;
+            else
+                open.push_back({column, column + count - 1, row, row, count});
+        }
+    }
+    for (const Open& r : open) close(r);
+    return out;
+}
+
 void MeshBuffers::uploadColorMapSpans(const Entry& entry, const Mesh& mesh,
                                       const std::vector<Span>& spans) {
     if (!entry.gpu.colorMap) return;
-    const auto width = static_cast<std::uint32_t>(mesh.gridLayout()->columns + 1);
+    const int width = mesh.gridLayout()->columns + 1;
     const std::size_t available = std::min(entry.gpu.vertexCount, mesh.colors().size());
+    const std::vector<glm::ivec4> rects = uploadRects(spans, width, available);
+    if (rects.empty()) return;
     glBindTexture(GL_TEXTURE_2D, entry.gpu.colorMap);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    // The rectangle of texels the changes touch. A mark is a disc: its rectangle is sent in
-    // one upload (each call costs, most in a browser, where it crosses to the GPU process),
-    // unless it holds many more unchanged texels than changed ones (marks far apart).
-    std::uint32_t top = ~0u, bottom = 0, left = width, right = 0;
-    std::size_t changed = 0;
-    for (const Span& s : spans) {
-        const std::uint32_t end =
-            static_cast<std::uint32_t>(std::min<std::size_t>(s.first + s.count, available));
-        if (s.first >= end) continue;
-        const std::uint32_t r0 = s.first / width, r1 = (end - 1) / width;
-        top = std::min(top, r0);
-        bottom = std::max(bottom, r1);
-        left = std::min(left, r0 == r1 ? s.first % width : 0u);
-        right = std::max(right, r0 == r1 ? (end - 1) % width : width - 1);
-        changed += end - s.first;
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
+    for (const glm::ivec4& r : rects) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.z, r.w, GL_RGBA, GL_UNSIGNED_BYTE,
+                        &mesh.colors()[static_cast<std::size_t>(r.y) * width + r.x]);
+        uploadedBytes_ += static_cast<std::size_t>(r.z) * r.w * sizeof(Color32);
     }
-    if (changed == 0) return;
-    const std::size_t rows = bottom - top + 1, columns = right - left + 1;
-    if (rows * columns <= 2 * changed + 2 * static_cast<std::size_t>(width) &&
-        static_cast<std::size_t>(bottom) * width + right < available) {
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(width));
-        glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(left), static_cast<GLint>(top),
-                        static_cast<GLsizei>(columns), static_cast<GLsizei>(rows), GL_RGBA,
-                        GL_UNSIGNED_BYTE,
-                        &mesh.colors()[static_cast<std::size_t>(top) * width + left]);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        uploadedBytes_ += rows * columns * sizeof(Color32);
-        return;
-    }
-    for (const Span& s : spans) {
-        // A span may run over the end of a row: one upload per row it touches.
-        std::uint32_t v = s.first;
-        const std::uint32_t end =
-            static_cast<std::uint32_t>(std::min<std::size_t>(s.first + s.count, available));
-        while (v < end) {
-            const std::uint32_t row = v / width;
-            const std::uint32_t column = v % width;
-            const std::uint32_t count = std::min(end - v, width - column);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(column), static_cast<GLint>(row),
-                            static_cast<GLsizei>(count), 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                            &mesh.colors()[v]);
-            uploadedBytes_ += count * sizeof(Color32);
-            v += count;
-        }
-    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
 void MeshBuffers::uploadColors(Entry& entry, Mesh& mesh) {

@@ -91,6 +91,14 @@ public:
         std::uint32_t count = 0;
     };
     static std::vector<Span> uploadSpans(std::vector<std::uint32_t> vertices, std::uint32_t maxGap);
+    // The rectangles of a grid `width` vertices wide (the first `available` vertices have a
+    // colour) sent to its colour map for the vertices in `spans` (sorted): rows of changed
+    // vertices grow a rectangle while it holds at most about twice the changed texels (each
+    // call costs, most in a browser, where it crosses to the GPU process); what lies far from
+    // the rest gets its own. Every changed vertex is in one, and none holds a vertex past
+    // `available`. (x, y, columns, rows).
+    static std::vector<glm::ivec4> uploadRects(const std::vector<Span>& spans, int width,
+                                               std::size_t available);
     // Whether every vertex of block (bx, by) of a width x height grid's colours is white.
     static bool plainBlock(const std::vector<Color32>& colors, int width, int height, int bx,
                            int by);

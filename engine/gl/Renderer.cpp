@@ -785,6 +785,11 @@ void Renderer::updateCache(Cache& cache, const Draw& d, const FrameUniforms& fra
         cache.seenChanges = d.gpu->changes;
         texels.invalidate();
     }
+    const auto view =
+        LookCache::viewOf(frame.viewProjection * d.model, planeZ, grid.origin,
+                          grid.origin + grid.size, {frame.screen.width, frame.screen.height});
+    // Nothing of the plane is seen: its changes wait until it is.
+    if (!view) return;
     // The mesh's colours that changed since the cache last looked.
     std::vector<glm::ivec4> boxes;
     if (d.gpu->changes != cache.seenChanges) {
@@ -794,10 +799,6 @@ void Renderer::updateCache(Cache& cache, const Draw& d, const FrameUniforms& fra
             texels.invalidate();
         cache.seenChanges = d.gpu->changes;
     }
-    const auto view =
-        LookCache::viewOf(frame.viewProjection * d.model, planeZ, grid.origin,
-                          grid.origin + grid.size, {frame.screen.width, frame.screen.height});
-    if (!view) return;
     texels.resize(LookCache::sizeFor({frame.screen.width, frame.screen.height}, maxTextureSize_));
     if (!texels.prepareTexture()) {
         cache.failed = true;

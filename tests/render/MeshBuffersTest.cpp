@@ -90,4 +90,74 @@ TEST(MeshBuffers, ChangedVerticesAreBoxedTightlyAndNearBoxesBecomeOne) {
     EXPECT_TRUE(engine::MeshBuffers::changedBoxes({}, kWidth, 4).empty());
 }
 
+TEST(MeshBuffers, ChangedVerticesGoToTheColourMapInFewDenseRectanglesThatCoverThem) {
+    constexpr int kWidth = 161;  // the default ground's vertices a row
+    using V = glm::ivec2;        // (column, row)
+    const auto disc = [](V centre, int r) {
+        std::vector<V> out;
+        for (int y = -r; y <= r; ++y)
+            for (int x = -r; x <= r; ++x)
+                if (x * x + y * y <= r * r) out.push_back(centre + V(x, y));
+        return out;
+    };
+    const auto tunnel = [](V from, int rows, int wide, int slope) {
+        std::vector<V> out;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < wide; ++x) out.push_back(from + V(y * slope + x, y));
+        return out;
+    };
+    const auto both = [](std::vector<V> a, const std::vector<V>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Case {
+        const char* what;
+        std::vector<V> changed;
+        std::size_t available;  // vertices with a colour
+        std::size_t most;       // rectangles at most
+    };
+    const std::size_t all = static_cast<std::size_t>(kWidth) * 761;
+    const Case cases[] = {
+        {"a mark is one rectangle", disc({40, 300}, 5), all, 1},
+        // The restart whitens a whole tunnel: one row a call would be 157 calls.
+        {"a long slanting tunnel", tunnel({10, 100}, 157, 9, 0), all, 4},
+        {"a tunnel down a steep slope", tunnel({2, 20}, 140, 7, 1), all, 12},
+        {"the drill and the brush far apart", both(disc({20, 40}, 3), disc({140, 500}, 3)), all, 2},
+        {"side by side on the same rows", both(disc({10, 40}, 3), disc({150, 40}, 3)), all, 2},
+        {"the last row has colours for its first columns only",
+         both(disc({60, 756}, 3), disc({2, 760}, 1)), static_cast<std::size_t>(kWidth) * 760 + 2,
+         3},
+        {"nothing changed", {}, all, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint32_t> indices;
+        for (const V v : c.changed)
+            indices.push_back(static_cast<std::uint32_t>(v.y * kWidth + v.x));
+        const auto spans = engine::MeshBuffers::uploadSpans(indices, 16);
+        const auto rects = engine::MeshBuffers::uploadRects(spans, kWidth, c.available);
+        EXPECT_LE(rects.size(), c.most) << c.what;
+        std::vector<bool> sent(all, false);
+        std::size_t area = 0;
+        for (const glm::ivec4& r : rects) {
+            ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.z > 0 && r.w > 0 && r.x + r.z <= kWidth)
+                << c.what;
+            area += static_cast<std::size_t>(r.z) * r.w;
+            for (int y = r.y; y < r.y + r.w; ++y)
+                for (int x = r.x; x < r.x + r.z; ++x) {
+                    const std::size_t v = static_cast<std::size_t>(y) * kWidth + x;
+                    ASSERT_LT(v, c.available) << c.what << ": a vertex without a colour is sent";
+                    sent[v] = true;
+                }
+        }
+        std::size_t changed = 0;
+        for (const std::uint32_t v : indices) {
+            if (v >= c.available) continue;
+            ++changed;
+            EXPECT_TRUE(sent[v]) << c.what << ": vertex " << v % kWidth << "," << v / kWidth;
+        }
+        // Not much more than the changes: about twice them, and a row's worth a call.
+        EXPECT_LE(area, 2 * changed + 2 * kWidth * rects.size()) << c.what;
+    }
+}
+
 }  // namespace

@@ -1,0 +1,128 @@
+// A cached look drawn by the renderer in an off-screen window: what the cache holds follows the
+// mesh's colours however the camera moves. Skipped where no OpenGL context can be made (leak
+// checks in this program are set in GpuTextureTest.cpp).
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/geometry/Mesh.h"
+#include "engine/gl/Gl.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Looks.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace {
+
+// The vertex colours, filtered, kept in the cache; the frame reads them back.
+const char* const kCached = R"(
+in vec3 vLocal;
+void main() { fragColor = vec4(texture(uVertexColorMap, vertexColorMapUv(vLocal.xy)).rgb, 1.0); }
+)";
+const char* const kFrame = R"(
+out vec4 fragColor;
+void main() { fragColor = lookCache(vLocal.xy); }
+)";
+
+// A 6 x 6 white grid (a vertex every half unit) in the plane z = 0, under an orthographic
+// camera rolled by 45 degrees that sees 10 x 10 units of it on a square screen.
+class CachedLook : public testing::Test {
+protected:
+    static constexpr int kSide = 128;  // the screen, in pixels
+
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (auto problem = engine::Window::displayProblem())
+            GTEST_SKIP() << "no OpenGL context can be made here: " << *problem;
+        engine::Look look;
+        look.name = "marks";
+        look.cached = kCached;
+        look.fragment = kFrame;
+        look.vertexColorMap = true;
+        engine::Looks::of(engine_).add(look);
+        ground_ = std::make_shared<engine::Mesh>(
+            engine::Mesh::grid("ground", {-3.0f, -3.0f, 0.0f}, {6.0f, 6.0f}, 12, 12));
+        ground_->setColors(std::vector<engine::Color32>(ground_->vertexCount(), kWhite));
+        engine_.registerScene(0, [this](engine::Scene& s) {
+            engine::GameObject& g = s.createObject("ground");
+            g.addComponent<engine::MeshFilter>().setSharedMesh(ground_);
+            engine::Material material;
+            material.look = "marks";
+            g.addComponent<engine::MeshRenderer>().setMaterial(material);
+            engine::GameObject& c = s.createObject("camera");
+            camera_ = &c.addComponent<engine::Camera>();
+            camera_->setOrthographic(true);
+            camera_->setOrthographicSize(5.0f);
+            // Looking down -z (the camera looks along its +z), rolled.
+            c.transform().setRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)) *
+                                      glm::angleAxis(glm::pi<float>() / 4, glm::vec3(0, 0, 1)));
+        });
+        engine_.loadSceneNow(0);
+        engine::WindowOptions options;
+        options.width = options.height = kSide;
+        options.vsync = false;
+        options.holdFrameRate = false;
+        options.multisample = 0;
+        options.afterFrame = [this] {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+            glReadPixels(kSide / 2, kSide / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, centre_.data());
+            return true;
+        };
+        std::string error;
+        window_ = engine::Window::open(engine_, options, error);
+        ASSERT_TRUE(window_) << error;
+    }
+
+    // Camera-space (x, y) of the grid's centre, in units: (0, 0) puts it mid-screen.
+    void lookFrom(glm::vec2 gridAt) {
+        const glm::quat q = camera_->transform().rotation();
+        const glm::vec3 right = q * glm::vec3(1, 0, 0), up = q * glm::vec3(0, 1, 0);
+        camera_->transform().setPosition(glm::vec3(0, 0, 10) - gridAt.x * right - gridAt.y * up);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(window_->step());
+    }
+    // Darkens the vertices around the grid's centre.
+    void mark() {
+        for (int y = 5; y <= 7; ++y)
+            for (int x = 5; x <= 7; ++x)
+                ground_->setColor(static_cast<std::size_t>(y * 13 + x), {0, 0, 0, 255});
+    }
+
+    static constexpr engine::Color32 kWhite{255, 255, 255, 255};
+    engine::Engine engine_;
+    std::shared_ptr<engine::Mesh> ground_;
+    engine::Camera* camera_ = nullptr;
+    std::unique_ptr<engine::Window> window_;
+    std::array<std::uint8_t, 4> centre_{};
+};
+
+// Off beside a corner of the screen, the grid's bounds still meet the view (the renderer
+// takes it) while no texel of it is seen (the cache has nothing to draw): the marks made
+// there must still reach the cache once the grid is seen again.
+TEST_F(CachedLook, MarksMadeWhileTheGridIsOutOfViewShowWhenItComesBack) {
+    lookFrom({0, 0});
+    frames(3);
+    ASSERT_GT(centre_[0], 200) << "the grid starts white";
+    lookFrom({8, 8});
+    mark();
+    frames(1);
+    lookFrom({0, 0});
+    for (int i = 0; i < 12; ++i) {  // before and after the cache takes the marks in
+        frames(1);
+        EXPECT_LT(centre_[0], 60) << "frame " << i << " after the grid came back";
+    }
+}
+
+}  // namespace
