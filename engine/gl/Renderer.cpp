@@ -227,9 +227,9 @@ Renderer::~Renderer() = default;
 std::string Renderer::start(const RendererOptions& options) {
     if (started_) return {};
 #ifdef __EMSCRIPTEN__
-    waitForPreviousFrame_ = false;  // WebGL may not block on a fence
+    boundFramesInFlight_ = false;  // WebGL may not block on a fence
 #else
-    waitForPreviousFrame_ = options.waitForPreviousFrame;
+    boundFramesInFlight_ = options.boundFramesInFlight;
 #endif
     cacheDir_ = options.cacheDir;
     buffers_ = std::make_unique<MeshBuffers>();
@@ -265,8 +265,10 @@ std::string Renderer::start(const RendererOptions& options) {
 
 void Renderer::stop() {
     if (!started_) return;
-    if (previousFrame_) glDeleteSync(static_cast<GLsync>(previousFrame_));
-    previousFrame_ = nullptr;
+    for (void*& fence : framesInFlight_) {
+        if (fence) glDeleteSync(static_cast<GLsync>(fence));
+        fence = nullptr;
+    }
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     emptyVao_ = instanceBuffer_ = 0;
@@ -405,20 +407,23 @@ void Renderer::objectDestroyed(GameObject& object) {
     caches_.erase(&object);
 }
 
-// One frame queued at most: the CPU prepares frame N while the GPU finishes N - 1, and frame
-// N's uploads (the ground's marks) meet buffers and textures no queued frame still reads.
-void Renderer::finishPreviousFrame() {
-    if (!previousFrame_) return;
-    const auto fence = static_cast<GLsync>(previousFrame_);
+// Two frames queued at most: the CPU prepares frame N while the GPU finishes N - 1 (a software
+// renderer rasterises a frame on its own threads after the frame is flushed), and no more
+// frames pile up with their command memory. An upload into something a queued frame still
+// reads waits for that frame in the driver, as it must.
+void Renderer::finishOldestFrame() {
+    void*& oldest = framesInFlight_[frame_ % framesInFlight_.size()];
+    if (!oldest) return;
+    const auto fence = static_cast<GLsync>(oldest);
     constexpr GLuint64 kOneSecond = 1000000000ull;
     glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kOneSecond);
     glDeleteSync(fence);
-    previousFrame_ = nullptr;
+    oldest = nullptr;
 }
 
 void Renderer::draw() {
     if (!started_ || !drawing_) return;
-    finishPreviousFrame();
+    finishOldestFrame();
     ++frame_;
     stats_ = FrameStats{};
     const ScreenSize screen = pixelSize();
@@ -473,7 +478,9 @@ void Renderer::draw() {
     stats_.changedVertices = buffers_->takeChangedVertices();
     glBindVertexArray(0);
     glUseProgram(0);
-    if (waitForPreviousFrame_) previousFrame_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (boundFramesInFlight_)
+        framesInFlight_[(frame_ - 1) % framesInFlight_.size()] =
+            glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
         // glGetError waits for the GPU (in a browser, a round trip to its GPU process): a release
         // build asks only in the first frames, where a broken look or buffer shows at once.
 #ifdef NDEBUG

@@ -10,6 +10,7 @@
 // programs; a material with no look, or one whose look is unknown or did not build, is drawn
 // with the plain look (base colour times vertex colour, lit flat from a fixed light).
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -38,11 +39,12 @@ struct Look;
 struct RendererOptions {
     // A TrueType font for the widgets' text; empty: DejaVu Sans Bold, else ImGui's own font.
     std::string fontPath;
-    // Before drawing a frame, wait until the GPU has finished the one before it. Without it a
-    // driver that does not block on showing a frame (a software renderer drawing off-screen)
-    // queues dozens of frames, each with its own command memory, and the next texture upload
-    // waits for all of them. The browser paces frames itself and cannot wait on the GPU.
-    bool waitForPreviousFrame = true;
+    // Before drawing a frame, wait until the GPU has finished the one before the last. Without
+    // it a driver that does not block on showing a frame (a software renderer drawing
+    // off-screen) queues dozens of frames, each with its own command memory, and the next
+    // texture upload waits for all of them. The browser paces frames itself and cannot wait on
+    // the GPU.
+    bool boundFramesInFlight = true;
     // Where looks' baked textures are kept between runs (empty: baked at every start).
     std::string cacheDir;
 };
@@ -119,7 +121,7 @@ private:
     void drawSky(const Camera* camera);
     void drawMeshes(const Camera* camera, const std::vector<Draw>& opaque,
                     const std::vector<Draw>& blended, const FrameUniforms& frame);
-    void finishPreviousFrame();
+    void finishOldestFrame();
     void warmUpPrograms();
     void warmUp(const Program& program);
 
@@ -142,9 +144,10 @@ private:
     std::unique_ptr<ShaderProgram> skyShader_;
     std::unique_ptr<Overlay> overlay_;
     std::unique_ptr<ParticleBatch> particles_;
-    bool waitForPreviousFrame_ = true;
+    bool boundFramesInFlight_ = true;
     std::string cacheDir_;
-    void* previousFrame_ = nullptr;  // the fence after the last frame's commands (a GLsync)
+    // The fences after the last two frames' commands (GLsync), by frame number modulo 2.
+    std::array<void*, 2> framesInFlight_{};
     unsigned emptyVao_ = 0;
     unsigned instanceBuffer_ = 0;
     std::unique_ptr<Drawn> drawn_;  // what the frame draws, found in one walk of the scene
