@@ -18,6 +18,11 @@ MeshCopies::~MeshCopies() {
         if (b) glDeleteBuffers(1, &b);
 }
 
+std::size_t MeshCopies::bytes() const {
+    const std::size_t perVertex = sizeof(glm::vec3) + sizeof(Color32) + sizeof(glm::mat4);
+    return capacity_ * (vertices_.size() * perVertex + triangles_.size() * sizeof(std::uint32_t));
+}
+
 GLsizei MeshCopies::prepare(const Mesh& mesh, const glm::mat4* models, std::size_t count,
                             std::size_t& bytes) {
     const std::size_t vertices = mesh.vertexCount();
@@ -62,8 +67,9 @@ void MeshCopies::rebuild(const Mesh& mesh, std::size_t count, std::size_t& bytes
     const std::size_t vertices = vertices_.size();
     colors_.assign(vertices, Color32{255, 255, 255, 255});
     std::copy_n(mesh.colors().begin(), std::min(vertices, mesh.colors().size()), colors_.begin());
-    // Room for twice as many copies, so that a growing path is not rebuilt every frame.
-    capacity_ = std::max(count, capacity_) * 2;
+    // Room for twice as many copies, so that a growing path is not rebuilt every frame; a
+    // rebuild for a changed mesh keeps the room it had.
+    if (count > capacity_) capacity_ = count * 2;
     models_.clear();
 
     if (!vao_) {

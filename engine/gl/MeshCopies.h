@@ -36,6 +36,8 @@ public:
                     std::size_t& bytes);
     // Copies the buffers have room for; the matrices they hold.
     std::size_t capacity() const { return capacity_; }
+    // What the buffers hold, in bytes.
+    std::size_t bytes() const;
     const std::vector<glm::mat4>& models() const { return models_; }
 
     std::uint64_t usedFrame = 0;

@@ -463,8 +463,14 @@ void Renderer::draw() {
         drawSky(nullptr);
     }
     buffers_->sweep();
-    for (auto it = copies_.begin(); it != copies_.end();)
-        it = it->second->usedFrame + kCacheIdleFrames < frame_ ? copies_.erase(it) : std::next(it);
+    for (auto it = copies_.begin(); it != copies_.end();) {
+        if (it->second->usedFrame + kCacheIdleFrames < frame_) {
+            it = copies_.erase(it);
+        } else {
+            stats_.copiesBytes += it->second->bytes();
+            ++it;
+        }
+    }
     for (auto it = caches_.begin(); it != caches_.end();) {
         if (it->second->usedFrame + kCacheIdleFrames < frame_) {
             it = caches_.erase(it);
@@ -884,6 +890,7 @@ void Renderer::drawWhole(const Draw& d, const FrameUniforms& frame) {
 void Renderer::drawMeshes(const Camera* cam, const std::vector<Draw>& opaque,
                           const std::vector<Draw>& blended, const FrameUniforms& frame) {
     const glm::mat4& viewProjection = frame.viewProjection;
+    copySlots_.clear();
     // Every instance's matrix, in draw order, sent in one upload.
     instances_.clear();
     for (const auto* list : {&opaque, &blended})
@@ -947,7 +954,11 @@ void Renderer::drawMeshes(const Camera* cam, const std::vector<Draw>& opaque,
             // A grid read through its colour map is drawn as its rectangle.
             const bool rectangle = (p.look.vertexColorMap || p.cached) && d.gpu->rectVao;
             if (!rectangle && MeshCopies::suits(*d.mesh, static_cast<std::size_t>(count))) {
-                std::unique_ptr<MeshCopies>& copies = copies_[{d.gpu, d.material}];
+                // Kept by mesh, program and the batch's place among that pair's batches in
+                // the frame: objects' own materials come and go (a path's first point) and
+                // must not each leave a set of buffers behind.
+                int& slot = copySlots_[{d.gpu, &p}];
+                std::unique_ptr<MeshCopies>& copies = copies_[{d.gpu, &p, slot++}];
                 if (!copies) copies = std::make_unique<MeshCopies>();
                 copies->usedFrame = frame_;
                 const GLsizei indices =

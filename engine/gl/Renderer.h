@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -62,6 +63,7 @@ struct FrameStats {
     std::size_t wholeDraws = 0;       // draws of a look whole where its cache is behind
     std::size_t wholePixels = 0;      // pixels those draws were cut to
     std::size_t cacheBytes = 0;       // memory of the caches held
+    std::size_t copiesBytes = 0;      // memory of the buffers of small meshes drawn as copies
 };
 
 class Renderer : public EngineService {
@@ -153,8 +155,10 @@ private:
     std::unique_ptr<Drawn> drawn_;  // what the frame draws, found in one walk of the scene
     std::vector<glm::mat4> instances_;
     std::vector<glm::mat4> instancesSent_;  // what the instance buffer holds
-    // Copies of small meshes drawn as one mesh, by mesh and the batch's first material.
-    std::map<std::pair<const void*, const void*>, std::unique_ptr<MeshCopies>> copies_;
+    // Copies of small meshes drawn as one mesh, by mesh, program and the batch's place among
+    // that pair's batches in the frame (counted in copySlots_, emptied every frame).
+    std::map<std::tuple<const void*, const void*, int>, std::unique_ptr<MeshCopies>> copies_;
+    std::map<std::pair<const void*, const void*>, int> copySlots_;
     std::unique_ptr<MeshCopies> warmCopies_;
     std::shared_ptr<Mesh> warmUpMesh_;  // a one-cell grid over the whole clip space
     std::uint64_t warmedSerial_ = 0;    // programSerial_ at the last warm-up

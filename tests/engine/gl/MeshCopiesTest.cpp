@@ -162,4 +162,22 @@ TEST_F(MeshCopiesTest, APictureAfterChangesIsTheOneDrawnFresh) {
     }
 }
 
+TEST_F(MeshCopiesTest, APathWhoseFirstPointGoesEveryFrameKeepsOneSetOfBuffers) {
+    // Every copy has a material of its own, as a path's points have: the batch's first
+    // material changes every frame, its buffers must not.
+    Row path;
+    ASSERT_EQ(path.open(), "");
+    for (int i = 0; i < 40; ++i) path.add({-4.0f + 0.2f * static_cast<float>(i), 0.0f});
+    path.frame();
+    const std::size_t held = path.engine.findService<engine::Renderer>()->lastFrame().copiesBytes;
+    ASSERT_GT(held, 0u);
+    for (int frame = 0; frame < 60; ++frame) {
+        path.engine.scene().destroyImmediate(*path.squares.front());
+        path.squares.erase(path.squares.begin());
+        path.add({-4.0f + 0.2f * static_cast<float>(frame % 40), 1.0f});
+        path.frame();
+    }
+    EXPECT_EQ(path.engine.findService<engine::Renderer>()->lastFrame().copiesBytes, held);
+}
+
 }  // namespace
