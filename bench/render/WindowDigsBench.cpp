@@ -27,6 +27,7 @@
 #include "app/icons/GameIcons.h"
 #include "app/sim/Bot.h"
 #include "app/sim/SystemInfo.h"
+#include "bench/render/OffscreenWindow.h"
 #include "engine/core/Log.h"
 #include "engine/gl/Renderer.h"
 #include "engine/platform/Window.h"
@@ -116,11 +117,7 @@ drill::SimulationOptions botOptions(int digs) {
 }
 
 void BM_WindowDigs(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (auto problem = engine::Window::displayProblem()) {
-        state.SkipWithError(problem->c_str());
-        return;
-    }
+    if (!bench::offscreenWindowReady(state)) return;
     const auto data = std::filesystem::temp_directory_path() / "drill-bench-window-digs";
     for (auto _ : state) {
         drill::GameSession session(gameOptions(data, false));

@@ -26,6 +26,7 @@
 
 #include "app/GameSession.h"
 #include "app/icons/GameIcons.h"
+#include "bench/render/OffscreenWindow.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/geometry/Mesh.h"
@@ -69,11 +70,7 @@ private:
 
 // `cell`: the ground's vertex spacing (0.1 by default; 0.032 gives about 1,000,000 vertices).
 void digFrames(benchmark::State& state, float cell) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (auto problem = engine::Window::displayProblem()) {
-        state.SkipWithError(problem->c_str());
-        return;
-    }
+    if (!bench::offscreenWindowReady(state)) return;
     const auto data = std::filesystem::temp_directory_path() / "drill-bench-window";
     drill::AppOptions options;
     options.dataDir = data.string();
@@ -186,11 +183,7 @@ BENCHMARK(BM_WindowDigFrameFineGround)
 
 // The floor: a camera looking at one textured quad larger than its view.
 void BM_WindowFloorFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (auto problem = engine::Window::displayProblem()) {
-        state.SkipWithError(problem->c_str());
-        return;
-    }
+    if (!bench::offscreenWindowReady(state)) return;
     engine::Engine e;
     engine::Look look;
     look.name = "floor";

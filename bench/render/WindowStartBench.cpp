@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/WindowRunner.h"
+#include "bench/render/OffscreenWindow.h"
 #include "engine/core/Log.h"
 #include "engine/core/StartupTimeline.h"
 #include "engine/platform/Window.h"
@@ -33,11 +34,7 @@ double msSince(std::chrono::steady_clock::time_point start) {
 }
 
 void BM_WindowStart(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (auto problem = engine::Window::displayProblem()) {
-        state.SkipWithError(problem->c_str());
-        return;
-    }
+    if (!bench::offscreenWindowReady(state)) return;
     const auto data = std::filesystem::temp_directory_path() / "drill-bench-start";
     std::filesystem::remove_all(data);
     drill::AppOptions options;

@@ -9,13 +9,12 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "tests/support/OffscreenGl.h"
 
 namespace {
 
 TEST(Window, LeavingFullScreenPutsTheWindowBackAtItsSize) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (auto problem = engine::Window::displayProblem())
-        GTEST_SKIP() << "no OpenGL context can be made here: " << *problem;
+    SKIP_WITHOUT_OFFSCREEN_GL();
     engine::Engine engine;
     engine.registerScene(0, [](engine::Scene&) {});
     engine.loadSceneNow(0);

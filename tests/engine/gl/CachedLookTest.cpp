@@ -22,6 +22,7 @@
 #include "engine/render/Looks.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "tests/support/OffscreenGl.h"
 
 namespace {
 
@@ -42,9 +43,7 @@ protected:
     static constexpr int kSide = 128;  // the screen, in pixels
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (auto problem = engine::Window::displayProblem())
-            GTEST_SKIP() << "no OpenGL context can be made here: " << *problem;
+        SKIP_WITHOUT_OFFSCREEN_GL();
         engine::Look look;
         look.name = "marks";
         look.cached = kCached;

@@ -17,6 +17,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Window.h"
+#include "tests/support/OffscreenGl.h"
 
 #if defined(DRILL_ASAN)
 // The OpenGL driver (Mesa's llvmpipe here) keeps allocations to the end and unloads its modules
@@ -59,9 +60,7 @@ TEST(GpuTexture, EachMipTexelIsTheMeanOfTheFourBelowRoundedAcrossThenDown) {
 class BakedTextureCache : public testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (auto problem = engine::Window::displayProblem())
-            GTEST_SKIP() << "no OpenGL context can be made here: " << *problem;
+        SKIP_WITHOUT_OFFSCREEN_GL();
         engine_.registerScene(0, [](engine::Scene&) {});
         engine_.loadSceneNow(0);
         engine::WindowOptions options;

@@ -20,6 +20,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "tests/support/OffscreenGl.h"
 
 namespace {
 
@@ -73,11 +74,7 @@ struct Row {
 
 class MeshCopiesTest : public testing::Test {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (auto problem = engine::Window::displayProblem())
-            GTEST_SKIP() << "no OpenGL context can be made here: " << *problem;
-    }
+    void SetUp() override { SKIP_WITHOUT_OFFSCREEN_GL(); }
 };
 
 TEST_F(MeshCopiesTest, OnlySmallMeshesDrawnMoreThanOnceAreRepeated) {
