@@ -133,6 +133,22 @@ void collectDrawn(const GameObject& object, DrawnObjects& drawn) {
         if (child->activeSelf() && child->alive()) collectDrawn(*child, drawn);
 }
 
+// Drops the entries of `held` (GPU things kept between frames, by key) not drawn for
+// kCacheIdleFrames frames; the bytes of those kept.
+template <class Map, class Bytes>
+std::size_t dropIdle(Map& held, std::uint64_t frame, Bytes bytes) {
+    std::size_t kept = 0;
+    for (auto it = held.begin(); it != held.end();) {
+        if (it->second->usedFrame + kCacheIdleFrames < frame) {
+            it = held.erase(it);
+        } else {
+            kept += bytes(*it->second);
+            ++it;
+        }
+    }
+    return kept;
+}
+
 }  // namespace
 
 struct Renderer::Program {
@@ -463,22 +479,8 @@ void Renderer::draw() {
         drawSky(nullptr);
     }
     buffers_->sweep();
-    for (auto it = copies_.begin(); it != copies_.end();) {
-        if (it->second->usedFrame + kCacheIdleFrames < frame_) {
-            it = copies_.erase(it);
-        } else {
-            stats_.copiesBytes += it->second->bytes();
-            ++it;
-        }
-    }
-    for (auto it = caches_.begin(); it != caches_.end();) {
-        if (it->second->usedFrame + kCacheIdleFrames < frame_) {
-            it = caches_.erase(it);
-        } else {
-            stats_.cacheBytes += it->second->texels.bytes();
-            ++it;
-        }
-    }
+    stats_.copiesBytes = dropIdle(copies_, frame_, [](const MeshCopies& c) { return c.bytes(); });
+    stats_.cacheBytes = dropIdle(caches_, frame_, [](const Cache& c) { return c.texels.bytes(); });
     stats_.streamedBytes += overlay_->draw(*engine_, screen, drawn_->widgets);
     stats_.meshBytes = buffers_->takeUploadedBytes();
     stats_.changedVertices = buffers_->takeChangedVertices();
@@ -890,7 +892,7 @@ void Renderer::drawWhole(const Draw& d, const FrameUniforms& frame) {
 void Renderer::drawMeshes(const Camera* cam, const std::vector<Draw>& opaque,
                           const std::vector<Draw>& blended, const FrameUniforms& frame) {
     const glm::mat4& viewProjection = frame.viewProjection;
-    copySlots_.clear();
+    copyBatches_.clear();
     // Every instance's matrix, in draw order, sent in one upload.
     instances_.clear();
     for (const auto* list : {&opaque, &blended})
@@ -957,8 +959,11 @@ void Renderer::drawMeshes(const Camera* cam, const std::vector<Draw>& opaque,
                 // Kept by mesh, program and the batch's place among that pair's batches in
                 // the frame: objects' own materials come and go (a path's first point) and
                 // must not each leave a set of buffers behind.
-                int& slot = copySlots_[{d.gpu, &p}];
-                std::unique_ptr<MeshCopies>& copies = copies_[{d.gpu, &p, slot++}];
+                const std::pair<const void*, const void*> pair{d.gpu, &p};
+                const auto slot =
+                    static_cast<int>(std::count(copyBatches_.begin(), copyBatches_.end(), pair));
+                copyBatches_.push_back(pair);
+                std::unique_ptr<MeshCopies>& copies = copies_[{d.gpu, &p, slot}];
                 if (!copies) copies = std::make_unique<MeshCopies>();
                 copies->usedFrame = frame_;
                 const GLsizei indices =

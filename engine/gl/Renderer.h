@@ -156,9 +156,9 @@ private:
     std::vector<glm::mat4> instances_;
     std::vector<glm::mat4> instancesSent_;  // what the instance buffer holds
     // Copies of small meshes drawn as one mesh, by mesh, program and the batch's place among
-    // that pair's batches in the frame (counted in copySlots_, emptied every frame).
+    // that pair's batches in the frame (the frame's batches so far in copyBatches_).
     std::map<std::tuple<const void*, const void*, int>, std::unique_ptr<MeshCopies>> copies_;
-    std::map<std::pair<const void*, const void*>, int> copySlots_;
+    std::vector<std::pair<const void*, const void*>> copyBatches_;
     std::unique_ptr<MeshCopies> warmCopies_;
     std::shared_ptr<Mesh> warmUpMesh_;  // a one-cell grid over the whole clip space
     std::uint64_t warmedSerial_ = 0;    // programSerial_ at the last warm-up
