@@ -4,9 +4,16 @@
 // an instanced draw computes, but a software renderer's instanced draw runs its whole vertex
 // pipeline once per instance, which costs far more than a dozen vertices each. The buffers are
 // kept between frames: only the matrices of copies that moved (or were added) are sent again.
+//
+// Copies made for polygons (the plain look's) of a flat convex mesh of one colour, whose
+// triangles cover its outline once (a disc, a square), are drawn as its bounding rectangle,
+// two triangles, the pixels outside the outline discarded by the program (its edges are
+// given as uniforms): a software renderer sets up every triangle on the CPU, and a dozen a
+// copy cost more than the pixels. The pixels drawn are the ones the triangles cover.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -24,7 +31,21 @@ public:
     static constexpr std::size_t kMaxVertices = 256;
     static bool suits(const Mesh& mesh, std::size_t copies);
 
-    MeshCopies() = default;
+    // A flat convex outline: its edges as (outward normal x, y; distance from the origin), in
+    // the mesh's space, counter-clockwise; its bounds; the plane's z; the one colour.
+    static constexpr std::size_t kMaxEdges = 16;
+    struct Polygon {
+        std::vector<glm::vec3> edges;
+        glm::vec2 min{0.0f}, max{0.0f};
+        float z = 0.0f;
+        Color32 color;
+    };
+    // The mesh's outline, when it is flat, convex, of at most kMaxEdges edges, one colour, and
+    // covered once by its triangles; else none.
+    static std::optional<Polygon> polygonOf(const Mesh& mesh);
+
+    // `polygons`: draw a mesh that has an outline as its rectangle (see above).
+    explicit MeshCopies(bool polygons = false) : polygons_(polygons) {}
     ~MeshCopies();
     MeshCopies(const MeshCopies&) = delete;
     MeshCopies& operator=(const MeshCopies&) = delete;
@@ -34,6 +55,9 @@ public:
     // was sent.
     GLsizei prepare(const Mesh& mesh, const glm::mat4* models, std::size_t count,
                     std::size_t& bytes);
+    // The outline the copies are drawn with (their program discards the pixels outside it);
+    // null when they are drawn as the mesh's triangles.
+    const Polygon* polygon() const { return polygon_ ? &*polygon_ : nullptr; }
     // Copies the buffers have room for; the matrices they hold.
     std::size_t capacity() const { return capacity_; }
     // What the buffers hold, in bytes.
@@ -45,6 +69,11 @@ public:
 private:
     void rebuild(const Mesh& mesh, std::size_t count, std::size_t& bytes);
 
+    bool polygons_ = false;
+    std::optional<Polygon> polygon_;
+    // What one copy is drawn as: the mesh's vertices and triangles, or its outline's rectangle.
+    std::vector<glm::vec3> drawnVertices_;
+    std::vector<std::int32_t> drawnTriangles_;
     GLuint vao_ = 0, positions_ = 0, colorBuffer_ = 0, matrices_ = 0, indices_ = 0;
     // What the buffers were built from.
     std::vector<glm::vec3> vertices_;

@@ -160,6 +160,7 @@ struct Renderer::Program {
     GLint model = -1, viewProjection = -1, camera = -1, towardLight = -1, time = -1, color = -1;
     GLint colorMap = -1, plainMap = -1, grid = -1;
     GLint lookCache = -1, lookCacheScale = -1;  // the frame's stage of a cached look
+    GLint edges = -1, edgeCount = -1;           // an outline's (see MeshCopies)
     GLint cacheToLocal = -1, cachePlane = -1;   // the cached stage
     // A look's cached stage: its own program, sharing the look's textures; and the look drawn
     // whole in the frame, for what the cache does not hold yet.
@@ -184,6 +185,8 @@ struct Renderer::Program {
         plainMap = glGetUniformLocation(id, "uVertexColorMapPlain");
         grid = glGetUniformLocation(id, "uGrid");
         lookCache = glGetUniformLocation(id, "uLookCache");
+        edges = glGetUniformLocation(id, "uEdges");
+        edgeCount = glGetUniformLocation(id, "uEdgeCount");
         lookCacheScale = glGetUniformLocation(id, "uLookCacheScale");
         cacheToLocal = glGetUniformLocation(id, "uCacheToLocal");
         cachePlane = glGetUniformLocation(id, "uCachePlane");
@@ -297,6 +300,7 @@ void Renderer::stop() {
     buffers_.reset();
     warmUpMesh_.reset();
     plain_.reset();
+    plainOutline_.reset();
     looks_.clear();
     reported_.clear();
     looksVersion_ = ~0ull;
@@ -363,6 +367,22 @@ std::string Renderer::buildLook(const Look& look) {
     }
     program->locate(look);
     program->serial = ++programSerial_;
+#ifndef __EMSCRIPTEN__
+    if (plain) {
+        // Copies of flat outlines in the plain look: two triangles a copy, not a dozen, where a
+        // software renderer sets up triangles on the CPU. The browser draws the triangles.
+        auto outline = std::make_unique<Program>();
+        const std::string fragment = std::string("#define main lit\n") + shaders::kLitFragment +
+                                     "#undef main\n" + shaders::kOutlineFragmentMain;
+        if (std::string error =
+                outline->shader.build(name + ", outlines", shaders::kMeshVertex, fragment.c_str());
+            !error.empty())
+            return error;
+        outline->locate(look);
+        outline->serial = ++programSerial_;
+        plainOutline_ = std::move(outline);
+    }
+#endif
     if (plain)
         plain_ = std::move(program);
     else
@@ -567,6 +587,7 @@ void Renderer::warmUpPrograms() {
         glBufferData(GL_ARRAY_BUFFER, sizeof(identity), glm::value_ptr(identity), GL_STREAM_DRAW);
         instancesSent_.assign(1, identity);
         if (!plain_->warm) warmUp(*plain_);
+        if (plainOutline_ && !plainOutline_->warm) warmUp(*plainOutline_);
         for (const auto& [name, program] : looks_) {
             if (!program->warm) warmUp(*program);
             if (program->whole && !program->whole->warm) {
@@ -964,11 +985,20 @@ void Renderer::drawMeshes(const Camera* cam, const std::vector<Draw>& opaque,
                     static_cast<int>(std::count(copyBatches_.begin(), copyBatches_.end(), pair));
                 copyBatches_.push_back(pair);
                 std::unique_ptr<MeshCopies>& copies = copies_[{d.gpu, &p, slot}];
-                if (!copies) copies = std::make_unique<MeshCopies>();
+                const bool outlines = &p == plain_.get() && plainOutline_;
+                if (!copies) copies = std::make_unique<MeshCopies>(outlines);
                 copies->usedFrame = frame_;
                 const GLsizei indices =
                     copies->prepare(*d.mesh, &instances_[instance + first],
                                     static_cast<std::size_t>(count), stats_.streamedBytes);
+                if (const MeshCopies::Polygon* outline = copies->polygon(); outline && outlines) {
+                    use(*plainOutline_);
+                    setDrawUniforms(*plainOutline_, p, d);
+                    glUniform3fv(plainOutline_->edges, static_cast<GLsizei>(outline->edges.size()),
+                                 glm::value_ptr(outline->edges.front()));
+                    glUniform1i(plainOutline_->edgeCount,
+                                static_cast<GLint>(outline->edges.size()));
+                }
                 glDrawElements(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr);
                 stats_.triangles += static_cast<std::size_t>(indices) / 3;
                 ++stats_.drawCalls;

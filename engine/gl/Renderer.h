@@ -138,6 +138,9 @@ private:
     std::uint64_t looksVersion_ = ~0ull;
     std::unique_ptr<MeshBuffers> buffers_;
     std::unique_ptr<Program> plain_;
+    // The plain look for copies drawn as their outline's rectangle (see MeshCopies); null in
+    // the browser.
+    std::unique_ptr<Program> plainOutline_;
     std::map<std::string, std::unique_ptr<Program>> looks_;
     std::set<std::string> reported_;  // looks already logged as missing or broken
     std::uint64_t programSerial_ = 0;

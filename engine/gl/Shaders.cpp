@@ -60,6 +60,19 @@ void main() {
 }
 )";
 
+// The test after the look (its derivatives are taken while every pixel of a quad runs). An
+// edge: its outward normal (xy) and its distance from the origin (z), in the mesh's space.
+const char* const kOutlineFragmentMain = R"(
+in vec3 vLocal;
+uniform vec3 uEdges[16];
+uniform int uEdgeCount;
+void main() {
+    lit();
+    for (int i = 0; i < uEdgeCount; ++i)
+        if (dot(vLocal.xy, uEdges[i].xy) > uEdges[i].z) discard;
+}
+)";
+
 // One triangle over the whole screen, at a depth: the near side for baking, the far plane for
 // the sky (drawn after the meshes, it shades only what they left).
 #define DRILL_FULL_SCREEN_VERTEX(depth)                                           \

@@ -86,6 +86,94 @@ TEST_F(MeshCopiesTest, OnlySmallMeshesDrawnMoreThanOnceAreRepeated) {
     EXPECT_FALSE(engine::MeshCopies::suits(large, 50));
 }
 
+TEST_F(MeshCopiesTest, OnlyAFlatConvexOneColourMeshCoveredOnceHasAnOutline) {
+    const auto made = [](std::vector<glm::vec3> vertices, std::vector<std::int32_t> triangles) {
+        engine::Mesh m("Made");
+        m.setVertices(std::move(vertices));
+        m.setTriangles(std::move(triangles));
+        return m;
+    };
+    engine::Mesh twoColours = engine::Mesh::disc("Two colours", 1.0f, 6);
+    std::vector<engine::Color32> colors(twoColours.vertexCount(), {255, 255, 255, 255});
+    colors.at(1) = {255, 0, 0, 255};
+    twoColours.setColors(colors);
+    const engine::Mesh square =
+        engine::Mesh::grid("Square", glm::vec3(-1.0f, -1.0f, 0.0f), glm::vec2(2.0f), 1, 1);
+    struct Case {
+        const char* what;
+        engine::Mesh mesh;
+        std::size_t edges;  // 0: no outline
+    };
+    const Case cases[] = {
+        {"a disc of 12", engine::Mesh::disc("Disc", 0.08f, 12), 12},
+        {"a square of two triangles", square, 4},
+        {"a square of four squares",
+         engine::Mesh::grid("Grid", glm::vec3(0.0f), glm::vec2(1.0f), 2, 2), 4},
+        {"a disc of more edges than an outline holds", engine::Mesh::disc("Round", 1.0f, 24), 0},
+        {"a box (not flat)", engine::Mesh::box("Box", glm::vec3(1.0f)), 0},
+        {"a disc of two colours", twoColours, 0},
+        {"an L (not convex)",
+         made({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}},
+              {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5}),
+         0},
+        {"a square drawn twice over",
+         made({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {0, 1, 2, 2, 1, 3, 0, 1, 2, 2, 1, 3}),
+         0},
+        {"a square with a triangle missing",
+         made({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {0, 1, 2}), 0},
+        {"a triangle naming a vertex it lacks", made({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 7}),
+         0},
+    };
+    for (const Case& c : cases) {
+        const auto outline = engine::MeshCopies::polygonOf(c.mesh);
+        EXPECT_EQ(outline ? outline->edges.size() : 0u, c.edges) << c.what;
+        if (!outline) continue;
+        // Every vertex lies on or behind every edge.
+        for (const glm::vec3& v : c.mesh.vertices())
+            for (const glm::vec3& e : outline->edges)
+                EXPECT_LE(glm::dot(glm::vec2(v), glm::vec2(e)), e.z + 1e-5f) << c.what;
+    }
+}
+
+TEST_F(MeshCopiesTest, CopiesDrawnAsTheirOutlineShowThePixelsTheirTrianglesShow) {
+    // The same discs, see-through as a path's points are: drawn as copies of one mesh (their
+    // outlines' rectangles), and each with a mesh of its own (their triangles).
+    const auto picture = [](bool shared) {
+        Row row;
+        EXPECT_EQ(row.open(), "");
+        auto disc = std::make_shared<engine::Mesh>(engine::Mesh::disc("Dot", 0.7f, 12));
+        for (int i = 0; i < 12; ++i) {
+            engine::GameObject& o = row.engine.scene().createObject("Dot");
+            // Off the pixel grid, some overlapping.
+            const auto f = static_cast<float>(i);
+            o.transform().setPosition({-4.5f + 1.6f * static_cast<float>(i % 6) + 0.13f * f,
+                                       -1.5f + 2.6f * static_cast<float>(i / 6) + 0.07f * f, 0.0f});
+            o.addComponent<engine::MeshFilter>().setSharedMesh(
+                shared ? disc
+                       : std::make_shared<engine::Mesh>(engine::Mesh::disc("Dot", 0.7f, 12)));
+            engine::Material m;
+            m.color = {1.0f, 0.9f, 0.4f, 0.9f};
+            o.addComponent<engine::MeshRenderer>(m);
+        }
+        row.frame();
+        return row.frame();
+    };
+    const std::vector<std::uint8_t> outlines = picture(true);
+    const std::vector<std::uint8_t> triangles = picture(false);
+    ASSERT_EQ(outlines.size(), triangles.size());
+    std::size_t differing = 0, shown = 0;
+    for (std::size_t i = 0; i < outlines.size(); i += 4) {
+        bool differs = false;
+        for (std::size_t c = 0; c < 3; ++c)
+            differs = differs || std::abs(outlines[i + c] - triangles[i + c]) > 8;
+        differing += differs;
+        shown += triangles[i] > 150;
+    }
+    EXPECT_GT(shown, 12u * 60u) << "the discs are drawn";
+    // Only a pixel centre on an outline's very edge may fall the other way.
+    EXPECT_LE(differing, 4u);
+}
+
 TEST_F(MeshCopiesTest, APictureAfterChangesIsTheOneDrawnFresh) {
     // Each step changes the row and a frame is drawn; every such frame is compared with the
     // same row drawn by a renderer of its own.
