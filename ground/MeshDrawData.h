@@ -39,18 +39,32 @@ public:
 private:
     friend class MeshDrawer;
 
+    static constexpr std::uint8_t kListed = 1;   // in savedPathTriangleIds_
+    static constexpr std::uint8_t kPainted = 2;  // in painted_
+
+    // A vertex about to be painted: listed for clearing (once) and for the next reset (once).
     void listVertex(std::int32_t v) {
-        if (listed_[static_cast<std::size_t>(v)]) return;
-        listed_[static_cast<std::size_t>(v)] = 1;
-        savedPathTriangleIds_.push_back(v);
+        std::uint8_t& flags = listed_[static_cast<std::size_t>(v)];
+        if (!(flags & kPainted)) painted_.push_back(v);
+        if (!(flags & kListed)) savedPathTriangleIds_.push_back(v);
+        flags |= kListed | kPainted;
     }
+    void unlist(std::size_t v) { listed_[v] &= static_cast<std::uint8_t>(~kListed); }
     void forgetListedVertices() {
-        for (std::int32_t v : savedPathTriangleIds_) listed_[static_cast<std::size_t>(v)] = 0;
+        for (std::int32_t v : savedPathTriangleIds_) unlist(static_cast<std::size_t>(v));
         savedPathTriangleIds_.clear();
+        for (std::int32_t v : painted_)
+            listed_[static_cast<std::size_t>(v)] &= static_cast<std::uint8_t>(~kPainted);
+        painted_.clear();
     }
 
     std::vector<std::int32_t> savedPathTriangleIds_;
-    std::vector<std::uint8_t> listed_;  // one per colour, set while listed above
+    // Every vertex painted since the last reset, each once: the only ones a reset can change,
+    // once a first reset has made the whole mesh white (a 1,000,000-vertex ground's dig paints
+    // a few tens of thousands).
+    std::vector<std::int32_t> painted_;
+    bool resetWhole_ = true;            // until the first reset: the registered colours
+    std::vector<std::uint8_t> listed_;  // one per colour: kListed, kPainted
 };
 
 }  // namespace drill

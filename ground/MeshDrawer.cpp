@@ -59,25 +59,34 @@ void MeshDrawer::InitMeshesData(std::span<engine::Mesh* const> meshes) {
 }
 
 void MeshDrawer::DrawReset() {
+    static_assert(sizeof(engine::Color32) == sizeof(std::uint32_t));
+    std::uint32_t opaque = 0;  // the alpha byte set: a word of white's red, green and blue
+    const engine::Color32 alpha{0, 0, 0, 255};
+    std::memcpy(&opaque, &alpha, sizeof opaque);
     for (const auto& record : meshesData) {
-        // Afterwards every vertex is red 255 and green 255, which clearing leaves as it is.
-        record->forgetListedVertices();
-        // Most of a large ground was never drawn on: the white vertices are passed over a word
-        // at a time (the colours are not reread after each call below, which cannot move them).
         engine::Color32* colors = record->Colors.data();
         const std::size_t count = record->Colors.size();
-        static_assert(sizeof(engine::Color32) == sizeof(std::uint32_t));
-        std::uint32_t opaque = 0;  // the alpha byte set: a word of white's red, green and blue
-        const engine::Color32 alpha{0, 0, 0, 255};
-        std::memcpy(&opaque, &alpha, sizeof opaque);
-        for (std::size_t v = 0; v < count; ++v) {
+        const auto whiten = [&](std::size_t v) {
             std::uint32_t word = 0;
             std::memcpy(&word, &colors[v], sizeof word);
-            if ((word | opaque) == ~0u) continue;
+            if ((word | opaque) == ~0u) return;
             engine::Color32& c = colors[v];
             c.r = c.g = c.b = 255;
             record->Mesh->setColor(v, c);
+        };
+        if (record->resetWhole_) {
+            // The registered colours may be anything: every vertex is looked at, the white
+            // ones a word at a time (the colours are not reread after each call, which cannot
+            // move them).
+            for (std::size_t v = 0; v < count; ++v) whiten(v);
+            record->resetWhole_ = false;
+        } else {
+            // Since the last reset only painted vertices can have changed.
+            for (std::int32_t v : record->painted_)
+                if (static_cast<std::size_t>(v) < count) whiten(static_cast<std::size_t>(v));
         }
+        // Afterwards every vertex is red 255 and green 255, which clearing leaves as it is.
+        record->forgetListedVertices();
     }
 }
 
@@ -119,13 +128,13 @@ void MeshDrawer::ClearNonDrilledPaths() {
         for (std::int32_t v : saved) {
             const auto vertex = static_cast<std::size_t>(v);
             if (vertex >= record->Colors.size()) {
-                if (vertex < record->listed_.size()) record->listed_[vertex] = 0;
+                if (vertex < record->listed_.size()) record->unlist(vertex);
                 continue;
             }
             engine::Color32& c = record->Colors[vertex];
             if (c.g == 0) {
                 // Dug: clearing can never change it again before the next reset.
-                record->listed_[vertex] = 0;
+                record->unlist(vertex);
                 continue;
             }
             if (c.r != 255) {
