@@ -39,32 +39,28 @@ public:
 private:
     friend class MeshDrawer;
 
-    static constexpr std::uint8_t kListed = 1;   // in savedPathTriangleIds_
-    static constexpr std::uint8_t kPainted = 2;  // in painted_
-
-    // A vertex about to be painted: listed for clearing (once) and for the next reset (once).
+    // A vertex about to be painted: listed for clearing (once), and its block for the next
+    // reset.
     void listVertex(std::int32_t v) {
-        std::uint8_t& flags = listed_[static_cast<std::size_t>(v)];
-        if (!(flags & kPainted)) painted_.push_back(v);
-        if (!(flags & kListed)) savedPathTriangleIds_.push_back(v);
-        flags |= kListed | kPainted;
+        const auto vertex = static_cast<std::size_t>(v);
+        paintedBlocks_[vertex / kBlock / 64] |= std::uint64_t{1} << (vertex / kBlock % 64);
+        if (listed_[vertex]) return;
+        listed_[vertex] = 1;
+        savedPathTriangleIds_.push_back(v);
     }
-    void unlist(std::size_t v) { listed_[v] &= static_cast<std::uint8_t>(~kListed); }
     void forgetListedVertices() {
-        for (std::int32_t v : savedPathTriangleIds_) unlist(static_cast<std::size_t>(v));
+        for (std::int32_t v : savedPathTriangleIds_) listed_[static_cast<std::size_t>(v)] = 0;
         savedPathTriangleIds_.clear();
-        for (std::int32_t v : painted_)
-            listed_[static_cast<std::size_t>(v)] &= static_cast<std::uint8_t>(~kPainted);
-        painted_.clear();
     }
 
     std::vector<std::int32_t> savedPathTriangleIds_;
-    // Every vertex painted since the last reset, each once: the only ones a reset can change,
-    // once a first reset has made the whole mesh white (a 1,000,000-vertex ground's dig paints
-    // a few tens of thousands).
-    std::vector<std::int32_t> painted_;
-    bool resetWhole_ = true;            // until the first reset: the registered colours
-    std::vector<std::uint8_t> listed_;  // one per colour: kListed, kPainted
+    std::vector<std::uint8_t> listed_;  // one per colour, set while listed above
+    // Blocks of kBlock consecutive vertices painted since the last reset, a bit each: the only
+    // ones a reset can change once a first reset has made the whole mesh white (a
+    // 1,000,000-vertex ground's dig paints a few hundred of its 15,625 blocks).
+    static constexpr std::size_t kBlock = 64;
+    std::vector<std::uint64_t> paintedBlocks_;
+    bool resetWhole_ = true;  // until the first reset: the registered colours
 };
 
 }  // namespace drill

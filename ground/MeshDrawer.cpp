@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -54,6 +55,8 @@ void MeshDrawer::InitMeshesData(std::span<engine::Mesh* const> meshes) {
             mesh.setColors(std::vector<engine::Color32>(mesh.vertexCount(), engine::Color32{}));
         records[i]->Colors = mesh.colors();
         records[i]->listed_.assign(mesh.vertexCount(), 0);
+        records[i]->paintedBlocks_.assign(
+            (mesh.vertexCount() + MeshDrawData::kBlock * 64 - 1) / (MeshDrawData::kBlock * 64), 0);
     }
     meshesData = std::move(records);
 }
@@ -81,10 +84,19 @@ void MeshDrawer::DrawReset() {
             for (std::size_t v = 0; v < count; ++v) whiten(v);
             record->resetWhole_ = false;
         } else {
-            // Since the last reset only painted vertices can have changed.
-            for (std::int32_t v : record->painted_)
-                if (static_cast<std::size_t>(v) < count) whiten(static_cast<std::size_t>(v));
+            // Since the last reset only the painted blocks can have changed: the same vertices
+            // in the same order as a pass over all of them.
+            std::vector<std::uint64_t>& blocks = record->paintedBlocks_;
+            for (std::size_t w = 0; w < blocks.size(); ++w)
+                for (std::uint64_t bits = blocks[w]; bits; bits &= bits - 1) {
+                    const std::size_t first =
+                        (w * 64 + static_cast<std::size_t>(std::countr_zero(bits))) *
+                        MeshDrawData::kBlock;
+                    const std::size_t end = std::min(count, first + MeshDrawData::kBlock);
+                    for (std::size_t v = first; v < end; ++v) whiten(v);
+                }
         }
+        std::fill(record->paintedBlocks_.begin(), record->paintedBlocks_.end(), 0);
         // Afterwards every vertex is red 255 and green 255, which clearing leaves as it is.
         record->forgetListedVertices();
     }
@@ -128,13 +140,13 @@ void MeshDrawer::ClearNonDrilledPaths() {
         for (std::int32_t v : saved) {
             const auto vertex = static_cast<std::size_t>(v);
             if (vertex >= record->Colors.size()) {
-                if (vertex < record->listed_.size()) record->unlist(vertex);
+                if (vertex < record->listed_.size()) record->listed_[vertex] = 0;
                 continue;
             }
             engine::Color32& c = record->Colors[vertex];
             if (c.g == 0) {
                 // Dug: clearing can never change it again before the next reset.
-                record->unlist(vertex);
+                record->listed_[vertex] = 0;
                 continue;
             }
             if (c.r != 255) {
