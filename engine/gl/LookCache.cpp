@@ -106,18 +106,9 @@ std::vector<LookCache::Rect> LookCache::follow(const View& view) {
     const glm::vec2 extent = glm::max(view.max - view.min, glm::vec2(1e-6f));
     const glm::vec2 room = glm::max(glm::vec2(size_ - 2 * kMargin), glm::vec2(1.0f));
     const float wanted = std::min({view.density, room.x / extent.x, room.y / extent.y});
-    // The scale kept may use the margins too, as long as what is seen (with the filter's
-    // texel each side, rounded out) still lies in the window: a camera's shake that rolls
-    // the view a few degrees widens it for a moment, and costs strips, not the whole window
-    // twice (once smaller, once back).
-    const glm::vec2 seen = extent * density_ + 4.0f;
     const bool fits =
-        seen.x <= static_cast<float>(size_.x) && seen.y <= static_cast<float>(size_.y);
-    // Kept while it is near the view's own or near the capped one (a view that stays too
-    // large for the margins).
-    const bool near = std::abs(view.density / density_ - 1.0f) <= kRescale ||
-                      std::abs(wanted / density_ - 1.0f) <= kRescale;
-    if (!valid_ || !fits || !near) {
+        extent.x * density_ <= room.x + kMargin && extent.y * density_ <= room.y + kMargin;
+    if (!valid_ || !fits || std::abs(wanted / density_ - 1.0f) > kRescale) {
         density_ = wanted;
         valid_ = false;
     }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <set>
 #include <utility>
 
@@ -111,38 +110,6 @@ TEST_F(LookCacheWindow, ANotableChangeOfScaleOrSizeDrawsEverythingAgain) {
     EXPECT_EQ(cache.follow(view({0.0f, 0.0f}, 12.0f)).size(), 1u);
     cache.invalidate();
     EXPECT_EQ(cache.follow(view({0.0f, 0.0f}, 12.0f)).size(), 1u);
-}
-
-TEST_F(LookCacheWindow, AViewRolledAFewDegreesKeepsItsScaleAndDrawsStripsAtMost) {
-    cache.follow(view({0.0f, 0.0f}));
-    // The 200 x 300 texels seen, rolled 12 degrees by a shake: their bounds grow to about
-    // 258 x 335 texels, beyond the margins' middle but inside the 300 x 400 window.
-    const float roll = glm::radians(12.0f);
-    const glm::vec2 bounds = glm::vec2(200.0f * std::cos(roll) + 300.0f * std::sin(roll),
-                                       300.0f * std::cos(roll) + 200.0f * std::sin(roll)) /
-                             10.0f;
-    const glm::vec2 centre(10.0f, 15.0f);
-    for (const glm::vec2 shift :
-         {glm::vec2(0.0f), glm::vec2(0.4f, -0.3f), glm::vec2(-0.5f, 0.2f)}) {
-        const LookCache::View rolled{centre + shift - bounds * 0.5f, centre + shift + bounds * 0.5f,
-                                     10.0f};
-        const Rect before = cache.window();
-        const auto stale = cache.follow(rolled);
-        EXPECT_FLOAT_EQ(cache.density(), 10.0f);
-        const Rect now = cache.window();
-        for (const Rect& r : stale) EXPECT_NE(r, now) << "the whole window again";
-        std::vector<Rect> parts = stale;
-        parts.push_back(now.intersect(before));
-        EXPECT_TRUE(tiles(parts, now));
-        const Rect seen{static_cast<int>(std::floor(rolled.min.x * 10.0f)) - 1,
-                        static_cast<int>(std::floor(rolled.min.y * 10.0f)) - 1,
-                        static_cast<int>(std::ceil(rolled.max.x * 10.0f)) + 1,
-                        static_cast<int>(std::ceil(rolled.max.y * 10.0f)) + 1};
-        EXPECT_EQ(seen.intersect(now), seen) << "what is seen is in the window";
-    }
-    // Rolled back: nothing more than strips either.
-    cache.follow(view({0.0f, 0.0f}));
-    EXPECT_FLOAT_EQ(cache.density(), 10.0f);
 }
 
 TEST_F(LookCacheWindow, AViewLargerThanTheTextureIsKeptAtFewerTexels) {
