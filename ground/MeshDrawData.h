@@ -57,7 +57,7 @@ private:
     std::vector<std::uint8_t> listed_;  // one per colour, set while listed above
     // Blocks of kBlock consecutive vertices painted since the last reset, a bit each: the only
     // ones a reset can change once a first reset has made the whole mesh white (a
-    // 1,000,000-vertex ground's dig paints a few hundred of its 15,625 blocks).
+    // 1,000,000-vertex ground's dig paints a small share of its 15,625 blocks).
     static constexpr std::size_t kBlock = 64;
     std::vector<std::uint64_t> paintedBlocks_;
     bool resetWhole_ = true;  // until the first reset: the registered colours

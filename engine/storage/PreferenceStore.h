@@ -68,7 +68,8 @@ public:
 
     // Waits until every write made so far is on the disk itself, not only in the system's
     // file cache (what a power cut could lose): false when the disk refused. The store syncs
-    // its log on a thread of its own after each write, and once more when it closes.
+    // its log on a thread of its own after each write, and once more when it closes; where it
+    // has no such thread (the browser), each write syncs before it returns.
     bool waitUntilOnDisk();
 
     const std::filesystem::path& file() const { return file_; }
