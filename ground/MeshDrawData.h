@@ -39,9 +39,13 @@ public:
 private:
     friend class MeshDrawer;
 
+    // A vertex about to be painted: listed for clearing (once), and its block for the next
+    // reset.
     void listVertex(std::int32_t v) {
-        if (listed_[static_cast<std::size_t>(v)]) return;
-        listed_[static_cast<std::size_t>(v)] = 1;
+        const auto vertex = static_cast<std::size_t>(v);
+        paintedBlocks_[vertex / kBlock / 64] |= std::uint64_t{1} << (vertex / kBlock % 64);
+        if (listed_[vertex]) return;
+        listed_[vertex] = 1;
         savedPathTriangleIds_.push_back(v);
     }
     void forgetListedVertices() {
@@ -51,6 +55,12 @@ private:
 
     std::vector<std::int32_t> savedPathTriangleIds_;
     std::vector<std::uint8_t> listed_;  // one per colour, set while listed above
+    // Blocks of kBlock consecutive vertices painted since the last reset, a bit each: the only
+    // ones a reset can change once a first reset has made the whole mesh white (a
+    // 1,000,000-vertex ground's dig paints a small share of its 15,625 blocks).
+    static constexpr std::size_t kBlock = 64;
+    std::vector<std::uint64_t> paintedBlocks_;
+    bool resetWhole_ = true;  // until the first reset: the registered colours
 };
 
 }  // namespace drill

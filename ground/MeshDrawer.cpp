@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -54,30 +55,50 @@ void MeshDrawer::InitMeshesData(std::span<engine::Mesh* const> meshes) {
             mesh.setColors(std::vector<engine::Color32>(mesh.vertexCount(), engine::Color32{}));
         records[i]->Colors = mesh.colors();
         records[i]->listed_.assign(mesh.vertexCount(), 0);
+        records[i]->paintedBlocks_.assign(
+            (mesh.vertexCount() + MeshDrawData::kBlock * 64 - 1) / (MeshDrawData::kBlock * 64), 0);
     }
     meshesData = std::move(records);
 }
 
 void MeshDrawer::DrawReset() {
+    static_assert(sizeof(engine::Color32) == sizeof(std::uint32_t));
+    std::uint32_t opaque = 0;  // the alpha byte set: a word of white's red, green and blue
+    const engine::Color32 alpha{0, 0, 0, 255};
+    std::memcpy(&opaque, &alpha, sizeof opaque);
     for (const auto& record : meshesData) {
-        // Afterwards every vertex is red 255 and green 255, which clearing leaves as it is.
-        record->forgetListedVertices();
-        // Most of a large ground was never drawn on: the white vertices are passed over a word
-        // at a time (the colours are not reread after each call below, which cannot move them).
         engine::Color32* colors = record->Colors.data();
         const std::size_t count = record->Colors.size();
-        static_assert(sizeof(engine::Color32) == sizeof(std::uint32_t));
-        std::uint32_t opaque = 0;  // the alpha byte set: a word of white's red, green and blue
-        const engine::Color32 alpha{0, 0, 0, 255};
-        std::memcpy(&opaque, &alpha, sizeof opaque);
-        for (std::size_t v = 0; v < count; ++v) {
+        const auto whiten = [&](std::size_t v) {
             std::uint32_t word = 0;
             std::memcpy(&word, &colors[v], sizeof word);
-            if ((word | opaque) == ~0u) continue;
+            if ((word | opaque) == ~0u) return;
             engine::Color32& c = colors[v];
             c.r = c.g = c.b = 255;
             record->Mesh->setColor(v, c);
+        };
+        if (record->resetWhole_) {
+            // The registered colours may be anything: every vertex is looked at, the white
+            // ones a word at a time (the colours are not reread after each call, which cannot
+            // move them).
+            for (std::size_t v = 0; v < count; ++v) whiten(v);
+            record->resetWhole_ = false;
+        } else {
+            // Since the last reset only the painted blocks can have changed: the same vertices
+            // in the same order as a pass over all of them.
+            std::vector<std::uint64_t>& blocks = record->paintedBlocks_;
+            for (std::size_t w = 0; w < blocks.size(); ++w)
+                for (std::uint64_t bits = blocks[w]; bits; bits &= bits - 1) {
+                    const std::size_t first =
+                        (w * 64 + static_cast<std::size_t>(std::countr_zero(bits))) *
+                        MeshDrawData::kBlock;
+                    const std::size_t end = std::min(count, first + MeshDrawData::kBlock);
+                    for (std::size_t v = first; v < end; ++v) whiten(v);
+                }
         }
+        std::fill(record->paintedBlocks_.begin(), record->paintedBlocks_.end(), 0);
+        // Afterwards every vertex is red 255 and green 255, which clearing leaves as it is.
+        record->forgetListedVertices();
     }
 }
 

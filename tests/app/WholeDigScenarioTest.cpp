@@ -3,11 +3,15 @@
 // and the stored record that `drill --print-save` shows holds the new money.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <sstream>
 
 #include "app/HeadlessRunner.h"
 #include "app/PrintSave.h"
+#include "app/ScenarioPlayer.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -40,6 +44,44 @@ TEST_F(WholeDig, TheLogTellsTheDigsStoryAndTheStoredRecordHoldsTheReward) {
     ASSERT_EQ(drill::printSave(options, printed), 0);
     EXPECT_NE(printed.str().find("\"currentMoney\": 60.0"), std::string::npos) << printed.str();
     EXPECT_NE(printed.str().find("\"oreRewards\": []"), std::string::npos) << printed.str();
+}
+
+// The tally's OK stores the prices before the reward is paid: a game killed right after the
+// restart, while its store's thread may still be syncing the save to the disk, pays them at
+// the next start.
+TEST_F(WholeDig, AGameKilledRightAfterTheRestartPaysTheDigsRewardAtTheNextStart) {
+    log.reset();
+    session.reset();  // the child plays on a store of its own
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        drill::GameSession game(options);
+        engine::LogCapture said(game.engine().log());
+        game.engine().clock().useFixedFrames(1.0f / 60.0f);
+        game.start();
+        auto player = drill::makeScenarioPlayer(
+            game, drill::ScenarioScript::load(std::string(DRILL_SOURCE_DIR) +
+                                              "/scenarios/whole_dig.txt"));
+        while (!player.finished()) {
+            player.beforeFrame();
+            game.engine().runFrame();
+            if (said.contains("Restart: ")) ::raise(SIGKILL);
+        }
+        ::_exit(3);  // no restart came
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the game was not killed at its restart: " << status;
+
+    session = std::make_unique<drill::GameSession>(options);
+    log = std::make_unique<engine::LogCapture>(engine().log());
+    engine().clock().useFixedFrames(1.0f / 60.0f);
+    start();
+    for (int i = 0; i < 600 && !log->contains("Reward: 40 credited"); ++i) frames(1);
+    EXPECT_TRUE(log->contains("Reward: 40 credited for 2 ore kinds, money 20 -> 60"));
+    std::ostringstream printed;
+    ASSERT_EQ(drill::printSave(options, printed), 0);
+    EXPECT_NE(printed.str().find("\"currentMoney\": 60.0"), std::string::npos) << printed.str();
 }
 
 }  // namespace

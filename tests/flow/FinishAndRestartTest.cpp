@@ -77,6 +77,13 @@ protected:
             n += c.r != 255 || c.g != 255;
         return n;
     }
+    // What the renderer reads: the ground mesh's own colours (a fresh start's are all white).
+    int markedGroundVertices() {
+        int n = 0;
+        for (const auto& c : drill::MeshDrawer::MeshesData().front()->Mesh->colors())
+            n += c.r != 255 || c.g != 255 || c.b != 255;
+        return n;
+    }
     int finishes = 0;
     int tallies = 0;
 };
@@ -188,6 +195,7 @@ TEST_F(FinishAndRestart, TheRestartPutsTheDrillBackAndClearsTheDig) {
     EXPECT_TRUE(game().drill->Models().front()->activeSelf());
     EXPECT_TRUE(game().pathPoints.empty());
     EXPECT_EQ(paintedVertices(), 0);
+    EXPECT_EQ(markedGroundVertices(), 0);
     EXPECT_EQ(drill::Bootstrap::Instance()->GetLastGamestateID(), GameStateID::Game);
     frames(1);
     // Gone from the scene (and freed: only a search may look for them now).
@@ -213,7 +221,9 @@ TEST_F(FinishAndRestart, FiftyRestartsLeaveTheSceneAndTheBusAsTheFirstDid) {
     auto cycle = [&] {
         dig();
         engine().scene().createObject("Effect");  // something the dig left at the root
+        ASSERT_GT(markedGroundVertices(), 0);
         restart();
+        ASSERT_EQ(markedGroundVertices(), 0);
         frames(2);
         ASSERT_TRUE(click("Canvas/TapToPlayUI/Panel/Tap"));
         for (int i = 0; i < 600 && !inState(GameStateID::Game); ++i) frames(1);
