@@ -2,42 +2,15 @@
 
 #include <sqlite3.h>
 
-#include <cerrno>
-#include <condition_variable>
-#include <cstdint>
 #include <cstdlib>
-#include <mutex>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "engine/storage/WriteBack.h"
 
-#if !defined(__EMSCRIPTEN__) && (defined(__unix__) || defined(__APPLE__))
-#include <fcntl.h>
-#include <unistd.h>
-#define DRILL_STORE_SYNC_THREAD 1
-#endif
-
 namespace engine {
 
 namespace {
-
-#ifdef DRILL_STORE_SYNC_THREAD
-// Brings a file's written data to the disk; a file that is not there has nothing to bring
-// (SQLite removes its log once the store holds all of it).
-bool syncToDisk(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT;
-#ifdef __linux__
-    const bool ok = ::fdatasync(fd) == 0;
-#else
-    const bool ok = ::fsync(fd) == 0;
-#endif
-    ::close(fd);
-    return ok;
-}
-#endif
 
 // Resets a statement when a call is done with it, whichever way the call leaves.
 struct Reset {
@@ -84,68 +57,6 @@ std::string uriPath(const std::filesystem::path& file) {
 
 }  // namespace
 
-#ifdef DRILL_STORE_SYNC_THREAD
-// Syncs the store's log to the disk after writes, on a thread of its own: a commit returns
-// once its log is in the system's file cache, and the sync that a power cut needs follows.
-// Writes asked for while a sync runs are covered by the next one.
-class PreferenceStore::DiskSync {
-public:
-    explicit DiskSync(std::string log) : log_(std::move(log)), thread_([this] { run(); }) {}
-    ~DiskSync() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
-    }
-    DiskSync(const DiskSync&) = delete;
-    DiskSync& operator=(const DiskSync&) = delete;
-
-    void request() {
-        {
-            std::lock_guard lock(mutex_);
-            ++asked_;
-        }
-        wake_.notify_all();
-    }
-    bool wait() {
-        std::unique_lock lock(mutex_);
-        const std::uint64_t target = asked_;
-        synced_.wait(lock, [&] { return done_ >= target; });
-        return ok_;
-    }
-
-private:
-    void run() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [&] { return stop_ || asked_ > done_; });
-            if (asked_ == done_) return;  // stopping, with every write synced
-            const std::uint64_t target = asked_;
-            lock.unlock();
-            const bool ok = syncToDisk(log_);
-            lock.lock();
-            done_ = target;
-            ok_ = ok;
-            synced_.notify_all();
-        }
-    }
-
-    const std::string log_;
-    std::mutex mutex_;
-    std::condition_variable wake_, synced_;
-    std::uint64_t asked_ = 0, done_ = 0;
-    bool ok_ = true;
-    bool stop_ = false;
-    std::thread thread_;  // last: it starts with every other member ready
-};
-#else
-// Where a commit waits for the disk itself (or the page writes its files back), there is
-// nothing left to do.
-class PreferenceStore::DiskSync {};
-#endif
-
 struct PreferenceStore::Statements {
     sqlite3_stmt* get = nullptr;
     sqlite3_stmt* set = nullptr;
@@ -188,18 +99,12 @@ PreferenceStore::PreferenceStore(const std::filesystem::path& file, Access acces
         // Another process (the game, `drill --print-save`) may hold the lock for a moment.
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
         // WAL: a commit appends to the log, so a kill mid-write leaves the last committed value.
-        // synchronous=NORMAL: the commit returns once the log is written, which survives any
-        // crash of this process; the store's own thread then syncs the log to the disk, so
-        // that a power cut cannot lose it either, without the frame waiting for the disk
-        // (0.3 ms on a quiet SSD, several ms on a busy disk). Without that thread, FULL syncs
-        // at every commit.
+        // synchronous=FULL: the log is synced at every commit, so a value is on disk when
+        // setString returns, even across a power cut; NORMAL would only survive a crash of this
+        // process. Saves are rare (a few per dig) and cost about 0.3 ms each.
         const char* setup =
             "PRAGMA journal_mode=WAL;"
-#ifdef DRILL_STORE_SYNC_THREAD
-            "PRAGMA synchronous=NORMAL;"
-#else
             "PRAGMA synchronous=FULL;"
-#endif
             "CREATE TABLE IF NOT EXISTS preferences ("
             " key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;";
         if (!readOnly && sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -228,7 +133,6 @@ PreferenceStore::PreferenceStore(const std::filesystem::path& file, Access acces
 }
 
 PreferenceStore::~PreferenceStore() {
-    diskSync_.reset();  // the last writes synced
     statements_.reset();
     if (db_) sqlite3_close(db_);
 }
@@ -237,47 +141,18 @@ PreferenceStore::PreferenceStore(PreferenceStore&& other) noexcept
     : file_(std::move(other.file_)),
       db_(std::exchange(other.db_, nullptr)),
       statements_(std::move(other.statements_)),
-      diskSync_(std::move(other.diskSync_)),
       pending_(std::move(other.pending_)) {}
 
 PreferenceStore& PreferenceStore::operator=(PreferenceStore&& other) noexcept {
     if (this != &other) {
-        diskSync_.reset();
         statements_.reset();
         if (db_) sqlite3_close(db_);
         file_ = std::move(other.file_);
         db_ = std::exchange(other.db_, nullptr);
         statements_ = std::move(other.statements_);
-        diskSync_ = std::move(other.diskSync_);
         pending_ = std::move(other.pending_);
     }
     return *this;
-}
-
-void PreferenceStore::written() {
-#ifdef DRILL_STORE_SYNC_THREAD
-    if (!diskSync_) {
-        const char* name = sqlite3_db_filename(db_, "main");
-        const std::string log = std::string(name && *name ? name : file_.c_str()) + "-wal";
-        try {
-            diskSync_ = std::make_unique<DiskSync>(log);
-        } catch (const std::system_error&) {
-            // No thread to be had: this write waits for the disk.
-            syncToDisk(log);
-            return;
-        }
-    }
-    diskSync_->request();
-#endif
-    writeBack();
-}
-
-bool PreferenceStore::waitUntilOnDisk() {
-#ifdef DRILL_STORE_SYNC_THREAD
-    return diskSync_ ? diskSync_->wait() : true;
-#else
-    return true;
-#endif
 }
 
 void PreferenceStore::fail(std::string_view what, std::string_view key) const {
@@ -367,7 +242,7 @@ void PreferenceStore::setString(std::string_view key, std::string_view value) {
     bindText(s, 2, value);
     if (sqlite3_step(s) != SQLITE_DONE) fail("cannot write", key);
     if (auto kept = pending_.find(key); kept != pending_.end()) pending_.erase(kept);
-    written();
+    writeBack();
 }
 
 bool PreferenceStore::save(std::string_view key, std::string_view value, std::string* why) {
@@ -414,7 +289,7 @@ void PreferenceStore::remove(std::string_view key) {
     bindText(s, 1, key);
     if (sqlite3_step(s) != SQLITE_DONE) fail("cannot remove", key);
     if (auto kept = pending_.find(key); kept != pending_.end()) pending_.erase(kept);
-    written();
+    writeBack();
 }
 
 std::vector<std::string> PreferenceStore::keys() {

@@ -1,9 +1,7 @@
 #pragma once
-// The preference store: string values under string keys, kept in one SQLite file. A write is
-// kept when the call returns (a kill of the game at any later moment cannot lose it), and a
-// crash at any moment leaves each key with its old or its new value, never a broken one. The
-// disk itself is brought up to date by a thread of the store moments later (see
-// waitUntilOnDisk), so that a frame never waits for the disk.
+// The preference store: string values under string keys, kept in one SQLite file. A write is on
+// disk when the call returns, and a crash at any moment leaves each key with its old or its new
+// value, never a broken one.
 
 #include <filesystem>
 #include <map>
@@ -66,25 +64,16 @@ public:
     void remove(std::string_view key);
     [[nodiscard]] std::vector<std::string> keys();  // sorted
 
-    // Waits until every write made so far is on the disk itself, not only in the system's
-    // file cache (what a power cut could lose): false when the disk refused. The store syncs
-    // its log on a thread of its own after each write, and once more when it closes; where it
-    // has no such thread (the browser), each write syncs before it returns.
-    bool waitUntilOnDisk();
-
     const std::filesystem::path& file() const { return file_; }
 
 private:
     struct Statements;
-    class DiskSync;
-    void written();
     [[noreturn]] void fail(std::string_view what, std::string_view key) const;
     void checkIntegrity();
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
     std::unique_ptr<Statements> statements_;
-    std::unique_ptr<DiskSync> diskSync_;  // made at the first write
     std::map<std::string, std::string, std::less<>> pending_;
 };
 

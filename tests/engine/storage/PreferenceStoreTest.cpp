@@ -44,52 +44,6 @@ TEST_F(PreferenceStoreTest, KeepsValuesAcrossReopeningAndCreatesItsFolder) {
     EXPECT_EQ(store.keys(), (std::vector<std::string>{"other", "saveKey"}));
 }
 
-// A write returns before the disk has it; the store's thread syncs it, whichever way the
-// write came (set, remove, a kept write retried) and wherever the store went meanwhile.
-TEST_F(PreferenceStoreTest, WritesReachTheDiskOnTheStoresThreadWhileTheGamePlaysOn) {
-    struct Case {
-        const char* name;
-        void (*write)(engine::PreferenceStore& store);
-    };
-    const Case cases[] = {
-        {"one value",
-         [](engine::PreferenceStore& s) {
-             s.setString("saveKey", "1");
-         }},
-        {"many in a row",
-         [](engine::PreferenceStore& s) {
-             for (int i = 0; i < 50; ++i) s.setString("saveKey", std::to_string(i));
-             s.setString("saveKey", "1");
-         }},
-        {"a removal after",
-         [](engine::PreferenceStore& s) {
-             s.setString("gone", "x");
-             s.setString("saveKey", "1");
-             s.remove("gone");
-         }},
-        {"a kept write retried",
-         [](engine::PreferenceStore& s) {
-             EXPECT_TRUE(s.save("saveKey", "1"));
-             EXPECT_TRUE(s.retryPending());
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all(dir);
-        const fs::path file = dir / "prefs.db";
-        engine::PreferenceStore first(file);
-        c.write(first);
-        engine::PreferenceStore store = std::move(first);  // the thread goes with it
-        EXPECT_TRUE(store.waitUntilOnDisk());
-        // Read through the log by another connection while the store is still open.
-        engine::PreferenceStore reader(file, engine::PreferenceStore::Access::ReadOnly);
-        EXPECT_EQ(reader.getString("saveKey"), "1");
-        EXPECT_FALSE(reader.has("gone"));
-        store.setString("saveKey", "2");  // closing syncs what is left
-    }
-    EXPECT_EQ(engine::PreferenceStore(dir / "prefs.db").getString("saveKey"), "2");
-}
-
 TEST_F(PreferenceStoreTest, KeysAndValuesAreDataNotSql) {
     engine::PreferenceStore store(dir / "prefs.db");
     const std::string nasty = "x'); DROP TABLE preferences; --";
