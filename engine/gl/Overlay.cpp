@@ -44,9 +44,9 @@ out vec2 vUv;
 out vec4 vColor;
 void main() {
     vUv = aUv;
-    vColor = keptColor(aColor);
-    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0,
-                       0.0, 1.0);
+    vColor = aColor;
+    gl_Position = keptPosition(vec4(aPosition.x / uScreen.x * 2.0 - 1.0,
+                                    1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0));
 }
 )";
 

@@ -26,9 +26,9 @@ void main() {
     vec2 corner = vec2(float(k == 1 || k == 2 || k == 4) * 2.0 - 1.0,
                        float(k == 2 || k == 4 || k == 5) * 2.0 - 1.0);
     vCorner = corner;
-    vColor = keptColor(aColor);
+    vColor = aColor;
     vec3 world = aCenter + (uRight * corner.x + uUp * corner.y) * (aSize * 0.5);
-    gl_Position = uViewProjection * vec4(world, 1.0);
+    gl_Position = keptPosition(uViewProjection * vec4(world, 1.0));
 }
 )";
 

@@ -20,12 +20,14 @@ void main() {
     vWorld = world.xyz;
     vLocal = aPosition;
     vColor = aColor;
-    gl_Position = uViewProjection * world;
+    // Read whether or not the look uses the colour (see kSpareInputs); never below 0.
+    gl_Position = aColor.a < 0.0 ? vec4(0.0) : uViewProjection * world;
 }
 )";
 
 // Inputs at locations never given an array in the draws that read them (see kSpareInputs):
-// their values are the constant 0, 0, 0, 1, so the tests below never hold.
+// their values are the constant 0, 0, 0, 1, so the tests below never hold. They decide the
+// position, which every stage writes, so that no linker drops them as unused.
 #define DRILL_SPARE_INPUTS_LOW                \
     "layout(location = 0) in vec4 aSpare0;\n" \
     "layout(location = 1) in vec4 aSpare1;\n" \
@@ -42,8 +44,8 @@ void main() {
         "}\n"
 
 const char* const kSpareInputs = DRILL_SPARE_INPUTS_HIGH
-    "vec4 keptColor(vec4 c) {\n"
-    "    return min(min(aSpare3.w, aSpare4.w), aSpare5.w) < 0.0 ? vec4(0.0) : c;\n"
+    "vec4 keptPosition(vec4 p) {\n"
+    "    return min(min(aSpare3.w, aSpare4.w), aSpare5.w) < 0.0 ? vec4(0.0) : p;\n"
     "}\n";
 
 // Drawn with no arrays: it reads all six inputs the meshes' stage reads (see kSpareInputs).
@@ -58,8 +60,8 @@ void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vLocal = vec3(p * uCacheToLocal.xy + uCacheToLocal.zw, uCachePlane);
     vWorld = (uModel * vec4(vLocal, 1.0)).xyz;
-    vColor = sparesNegative() ? vec4(0.0) : vec4(0.0, 0.0, 0.0, 1.0);
-    gl_Position = vec4(p, 0.0, 1.0);
+    vColor = vec4(0.0, 0.0, 0.0, 1.0);
+    gl_Position = sparesNegative() ? vec4(0.0) : vec4(p, 0.0, 1.0);
 }
 )";
 
@@ -101,8 +103,8 @@ const char* const kSkyVertex = DRILL_ALL_SPARE_INPUTS R"(
 out vec2 vUv;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = sparesNegative() ? vec2(0.0) : p;
-    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+    vUv = p;
+    gl_Position = sparesNegative() ? vec4(0.0) : vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 #undef DRILL_ALL_SPARE_INPUTS

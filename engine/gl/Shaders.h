@@ -23,7 +23,7 @@ extern const char* const kSkyFragment;
 // (SwiftShader under a browser's WebGL) picks its vertex code by the formats of inputs the
 // draw leaves out too: those stay as an earlier draw of the frame left them, and a
 // combination seen for the first time, at a moment no warm-up can foresee, stalls that frame
-// while it compiles. keptColor(c) is c.
+// while it compiles. keptPosition(p) is p.
 extern const char* const kSpareInputs;
 
 }  // namespace engine::shaders
