@@ -8,6 +8,8 @@
 //     --only LIST       some of: first,dig,whole,calls (default all)
 //     --json FILE       the figures as JSON as well
 //     --trace FILE      a Chromium performance trace of the whole dig on the default ground
+//   DRILL_WEB_BENCH_FRAMES=1   every whole-dig frame's figures in the JSON
+//   DRILL_WEB_BENCH_STATES=1   the draw states first drawn after the whole dig's first frame
 //
 // Figures:
 //   first    start to first frame, cold (a new profile) and warm (a second tab, caches filled)
@@ -94,11 +96,120 @@ function treeCpuSeconds(rootPid) {
   return ticks / ticksPerSecond;
 }
 
+// With `states`: each draw's GL state, as a software renderer keys the code it compiles for a
+// draw (program, vertex layout, blending, depth, target, the sampled textures' formats and
+// filters), and the frame it was first drawn in: a state first drawn late compiles then.
+const drawStates = `{
+  const proto = WebGL2RenderingContext.prototype;
+  const seen = bench.states = {};  // key -> [first frame, draws]
+  const ids = new WeakMap();
+  let next = 0;
+  const id = (o) => (o ? (ids.get(o) || (ids.set(o, ++next), next)) : 0);
+  const wrap = (name, after) => {
+    const f = proto[name];
+    proto[name] = function () { const r = f.apply(this, arguments); after.call(this, arguments, r); return r; };
+  };
+  const layouts = new Map();  // vertex array (null: the default) -> attribute -> its layout
+  let vao = null;
+  const layout = () => { let l = layouts.get(vao); if (!l) layouts.set(vao, (l = {})); return l; };
+  const attribute = (i) => (layout()[i] ||= { on: false, format: '', divisor: 0 });
+  wrap('bindVertexArray', ([v]) => { vao = v; });
+  wrap('enableVertexAttribArray', ([i]) => { attribute(i).on = true; });
+  wrap('disableVertexAttribArray', ([i]) => { attribute(i).on = false; });
+  wrap('vertexAttribPointer', ([i, size, type, norm, stride]) => { attribute(i).format = [size, type, norm ? 'n' : '', stride].join(':'); });
+  wrap('vertexAttribIPointer', ([i, size, type, stride]) => { attribute(i).format = ['i', size, type, stride].join(':'); });
+  wrap('vertexAttribDivisor', ([i, d]) => { attribute(i).divisor = d; });
+  const caps = {};
+  wrap('enable', ([c]) => { caps[c] = 1; });
+  wrap('disable', ([c]) => { caps[c] = 0; });
+  let blend = '', equation = '32774,32774', depthMask = true, depthFunc = 0x201, colorMask = '1111';
+  wrap('blendFunc', (a) => { blend = [...a, ...a].join(','); });
+  wrap('blendFuncSeparate', (a) => { blend = [...a].join(','); });
+  wrap('blendEquation', ([e]) => { equation = [e, e].join(','); });
+  wrap('blendEquationSeparate', (a) => { equation = [...a].join(','); });
+  wrap('depthMask', ([m]) => { depthMask = !!m; });
+  wrap('depthFunc', ([f]) => { depthFunc = f; });
+  let offset = '0,0';
+  wrap('polygonOffset', (a) => { offset = [...a].join(','); });
+  wrap('colorMask', (a) => { colorMask = [...a].map((v) => (v ? 1 : 0)).join(''); });
+  // Textures: their format, levels and filters; units; the programs' samplers' units.
+  const textures = new WeakMap();
+  const texture = (t) => { let d = textures.get(t); if (!d) textures.set(t, (d = { format: 0, levels: 0, p: {} })); return d; };
+  let unit = 0;
+  const bound = [];
+  wrap('activeTexture', ([u]) => { unit = u - 0x84C0; });
+  wrap('bindTexture', ([target, t]) => { if (target === 0x0DE1) bound[unit] = t; });
+  wrap('texImage2D', function (a) {
+    const t = bound[unit];
+    if (!t || a[0] !== 0x0DE1) return;
+    const d = texture(t);
+    d.format = a[2];
+    d.levels = Math.max(d.levels, a[1] + 1);
+  });
+  wrap('texStorage2D', ([target, levels, format]) => {
+    const t = bound[unit];
+    if (t && target === 0x0DE1) Object.assign(texture(t), { format, levels });
+  });
+  wrap('generateMipmap', () => { const t = bound[unit]; if (t) texture(t).levels = 'mips'; });
+  wrap('texParameteri', ([target, name, value]) => { const t = bound[unit]; if (t && target === 0x0DE1) texture(t).p[name] = value; });
+  let program = null;
+  wrap('useProgram', ([p]) => { program = p; });
+  const locations = new WeakMap();  // uniform location -> its name
+  const ints = new WeakMap();  // program -> uniform name -> value
+  wrap('getUniformLocation', ([p, name], loc) => { if (loc) locations.set(loc, name); });
+  wrap('uniform1i', ([loc, v]) => {
+    if (!loc || !program) return;
+    let m = ints.get(program);
+    if (!m) ints.set(program, (m = {}));
+    m[locations.get(loc)] = v;
+  });
+  const samplers = new WeakMap();  // program -> its sampler uniforms' names
+  const samplerNames = (gl, p) => {
+    let names = samplers.get(p);
+    if (names) return names;
+    names = [];
+    const n = gl.getProgramParameter(p, gl.ACTIVE_UNIFORMS);
+    for (let i = 0; i < n; ++i) {
+      const u = gl.getActiveUniform(p, i);
+      if (u && (u.type === gl.SAMPLER_2D || u.type === gl.SAMPLER_3D || u.type === gl.SAMPLER_CUBE)) names.push(u.name);
+    }
+    samplers.set(p, names);
+    return names;
+  };
+  let target = null;
+  const targets = new WeakMap();  // framebuffer -> the format of its first colour texture
+  wrap('bindFramebuffer', ([kind, fb]) => { if (kind !== 0x8CA8) target = fb; });
+  wrap('framebufferTexture2D', ([, attachment, , t]) => {
+    if (target && attachment === 0x8CE0) targets.set(target, t ? texture(t).format : 0);
+  });
+  const describe = (d) => d ? [d.format, d.levels, ...Object.entries(d.p).sort().map(([k, v]) => k + '=' + v)].join('/') : 'none';
+  const record = (gl, kind, mode) => {
+    if (!bench.inFrame) return;
+    const l = layouts.get(vao) || {};
+    const attributes = Object.entries(l).filter(([, a]) => a.on).map(([i, a]) => i + ':' + a.format + (a.divisor ? ':x' + a.divisor : '')).join(' ');
+    const m = (program && ints.get(program)) || {};
+    const sampled = program ? samplerNames(gl, program).map((n) => n + '@' + describe(textures.get(bound[m[n] || 0]))).join(' ') : '';
+    const key = ['program ' + id(program), kind + ' ' + mode, 'attributes ' + attributes,
+                 'blend ' + (caps[0x0BE2] ? blend + ' ' + equation : 'off'), 'depth ' + (caps[0x0B71] ? depthFunc : 'off') + (depthMask ? ' write' : ''),
+                 'offset ' + (caps[0x8037] ? 'on' : 'off') + ' ' + offset, 'cull ' + (caps[0x0B44] ? 'on' : 'off'),
+                 'mask ' + colorMask, 'target ' + (target ? 'texture ' + targets.get(target) : 'canvas'), 'samples ' + sampled].join('; ');
+    const at = bench.frames.length + 1;
+    const s = seen[key];
+    if (s) ++s[1];
+    else seen[key] = [at, 1];
+  };
+  wrap('drawArrays', function ([mode]) { record(this, 'arrays', mode); });
+  wrap('drawElements', function ([mode, , type]) { record(this, 'elements' + type, mode); });
+  wrap('drawArraysInstanced', function ([mode]) { record(this, 'arrays instanced', mode); });
+  wrap('drawElementsInstanced', function ([mode, , type]) { record(this, 'elements' + type + ' instanced', mode); });
+}`;
+
 // ---- what every measured page gets before its own scripts ---------------------------------
 // Each animation frame's callback is timed and followed by a one-pixel read of the canvas;
 // with `count`, every WebGL 2 call is counted too (a separate run: the counting costs time).
-const frameClock = ({ count, files }) => `(() => {
+const frameClock = ({ count, files, states }) => `(() => {
   const bench = window.__bench = { frames: [], calls: 0, textures: [], updates: 0, texels: 0, targets: 0 };
+  ${states ? drawStates : ''}
   // What the run's own checks need, always on (two wrappers cost nothing measurable): the
   // size of every texture made (the ground's colour map has a texel a vertex) and how many
   // texture updates each frame sent (the ground's marks while it is dug), their texels, and
@@ -326,8 +437,8 @@ async function main() {
 
   // Runs a page with the frame clock until `endLine`, and returns its frames with Chromium's
   // CPU time a frame from frame `from` on.
-  async function timedRun({ url, scale, endLine, from, count = false, files, ms = 600000 }) {
-    const page = await newPage(scale, frameClock({ count, files }));
+  async function timedRun({ url, scale, endLine, from, count = false, states = false, files, ms = 600000 }) {
+    const page = await newPage(scale, frameClock({ count, states, files }));
     await page.send('Page.navigate', { url });
     let cpu0 = null, n0 = 0, size = null;
     const end = Date.now() + ms, errorsBefore = errors.length;
@@ -355,11 +466,12 @@ async function main() {
     const lines = await page.evaluate('window.__bench.lines');
     const textures = await page.evaluate('window.__bench.textures');
     const byName = await page.evaluate('window.__bench.byName || {}');
+    const drawStates = await page.evaluate('window.__bench.states || {}');
     const log = page.log.slice();
     await page.done();
     // The interval from one frame's start to the next.
     const intervals = frames.slice(1).map((f, i) => f[0] - frames[i][0]);
-    return { frames, intervals, size, lines, textures, byName, log, cpuMsPerFrame: cpu0 === null ? NaN : (cpu1 - cpu0) * 1000 / (frames.length - n0) };
+    return { frames, intervals, size, lines, textures, byName, drawStates, log, cpuMsPerFrame: cpu0 === null ? NaN : (cpu1 - cpu0) * 1000 / (frames.length - n0) };
   }
 
   const gameUrl = (args) => `${server.url}/drill.html?args=${encodeURIComponent(args)}`;
@@ -456,7 +568,7 @@ async function main() {
         if (traceFile && !cell && r === 0) tracing = await startTrace(browser);
         const run = await timedRun({
           url: gameUrl(`--scenario scenarios/whole_dig.txt --screenshot /tmp/bench.png ${freshData()}${assets}`),
-          scale: 1, from: 1, endLine: /screenshot written/, files });
+          scale: 1, from: 1, endLine: /screenshot written/, files, states: !!process.env.DRILL_WEB_BENCH_STATES });
         if (tracing) await tracing.stop(traceFile);
         // The dig ran to its end: the tally's OK paid the reward and restarted the level, and
         // every click of the scenario found its button.
@@ -487,6 +599,13 @@ async function main() {
           cpuMsPerFrame: round(run.cpuMsPerFrame, 2), load: load(),
         };
         (figures.wholeDig[name] ||= []).push(row);
+        // The draw states first drawn after the first frame (its warm-up), by frame.
+        if (process.env.DRILL_WEB_BENCH_STATES) {
+          const late = Object.entries(run.drawStates).filter(([, [at]]) => at > 1).sort((a, b) => a[1][0] - b[1][0]);
+          row.lateStates = late.map(([key, [at, draws]]) => ({ frame: at, draws, key }));
+          console.log(`  ${Object.keys(run.drawStates).length} draw states, ${late.length} first drawn after frame 1:` +
+                      late.map(([key, [at, draws]]) => `\n    frame ${at} (${draws} draws): ${key}`).join(''));
+        }
         // Every frame: its interval, the game's own time, its texture updates, the texels they
         // sent and the drawing-target switches.
         if (process.env.DRILL_WEB_BENCH_FRAMES)

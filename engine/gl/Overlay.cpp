@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/gl/GpuTexture.h"
+#include "engine/gl/Shaders.h"
 #include "engine/render/SpriteSheet.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -44,8 +45,8 @@ out vec4 vColor;
 void main() {
     vUv = aUv;
     vColor = aColor;
-    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0,
-                       0.0, 1.0);
+    gl_Position = keptPosition(vec4(aPosition.x / uScreen.x * 2.0 - 1.0,
+                                    1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0));
 }
 )";
 
@@ -138,7 +139,8 @@ std::string Overlay::start(const std::string& fontPath, Log& log) {
         atlas_->GetTexDataAsAlpha8(&pixels, &width, &height);
     });
 
-    std::string error = shader_.build("widgets", kVertex, kFragment);
+    const std::string vertex = std::string(shaders::kSpareInputs) + kVertex;
+    std::string error = shader_.build("widgets", vertex.c_str(), kFragment);
     if (!error.empty()) return error;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vertices_);

@@ -5,6 +5,7 @@
 #include "engine/anim/ParticleEffect.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/gl/Shaders.h"
 #include "engine/render/Camera.h"
 
 namespace engine {
@@ -27,7 +28,7 @@ void main() {
     vCorner = corner;
     vColor = aColor;
     vec3 world = aCenter + (uRight * corner.x + uUp * corner.y) * (aSize * 0.5);
-    gl_Position = uViewProjection * vec4(world, 1.0);
+    gl_Position = keptPosition(uViewProjection * vec4(world, 1.0));
 }
 )";
 
@@ -48,7 +49,8 @@ void main() {
 }  // namespace
 
 std::string ParticleBatch::start() {
-    std::string error = shader_.build("particles", kVertex, kFragment);
+    const std::string vertex = std::string(shaders::kSpareInputs) + kVertex;
+    std::string error = shader_.build("particles", vertex.c_str(), kFragment);
     if (!error.empty()) return error;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &instances_);

@@ -20,11 +20,36 @@ void main() {
     vWorld = world.xyz;
     vLocal = aPosition;
     vColor = aColor;
-    gl_Position = uViewProjection * world;
+    // Read whether or not the look uses the colour (see kSpareInputs); never below 0.
+    gl_Position = aColor.a < 0.0 ? vec4(0.0) : uViewProjection * world;
 }
 )";
 
-const char* const kCacheVertex = R"(
+// Inputs at locations never given an array in the draws that read them (see kSpareInputs):
+// their values are the constant 0, 0, 0, 1, so the tests below never hold. They decide the
+// position, which every stage writes, so that no linker drops them as unused.
+#define DRILL_SPARE_INPUTS_LOW                \
+    "layout(location = 0) in vec4 aSpare0;\n" \
+    "layout(location = 1) in vec4 aSpare1;\n" \
+    "layout(location = 2) in vec4 aSpare2;\n"
+#define DRILL_SPARE_INPUTS_HIGH               \
+    "layout(location = 3) in vec4 aSpare3;\n" \
+    "layout(location = 4) in vec4 aSpare4;\n" \
+    "layout(location = 5) in vec4 aSpare5;\n"
+#define DRILL_ALL_SPARE_INPUTS                                                        \
+    DRILL_SPARE_INPUTS_LOW DRILL_SPARE_INPUTS_HIGH                                    \
+        "bool sparesNegative() {\n"                                                   \
+        "    return min(min(min(aSpare0.w, aSpare1.w), min(aSpare2.w, aSpare3.w)),\n" \
+        "               min(aSpare4.w, aSpare5.w)) < 0.0;\n"                          \
+        "}\n"
+
+const char* const kSpareInputs = DRILL_SPARE_INPUTS_HIGH
+    "vec4 keptPosition(vec4 p) {\n"
+    "    return min(min(aSpare3.w, aSpare4.w), aSpare5.w) < 0.0 ? vec4(0.0) : p;\n"
+    "}\n";
+
+// Drawn with no arrays: it reads all six inputs the meshes' stage reads (see kSpareInputs).
+const char* const kCacheVertex = DRILL_ALL_SPARE_INPUTS R"(
 uniform vec4 uCacheToLocal;
 uniform float uCachePlane;
 uniform mat4 uModel;
@@ -36,7 +61,7 @@ void main() {
     vLocal = vec3(p * uCacheToLocal.xy + uCacheToLocal.zw, uCachePlane);
     vWorld = (uModel * vec4(vLocal, 1.0)).xyz;
     vColor = vec4(0.0, 0.0, 0.0, 1.0);
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = sparesNegative() ? vec4(0.0) : vec4(p, 0.0, 1.0);
 }
 )";
 
@@ -85,8 +110,19 @@ void main() {
     "}\n"
 
 const char* const kFullScreenVertex = DRILL_FULL_SCREEN_VERTEX("0.0");
-const char* const kSkyVertex = DRILL_FULL_SCREEN_VERTEX("1.0");
 #undef DRILL_FULL_SCREEN_VERTEX
+// The sky's triangle reads all six inputs the meshes' stage reads (see kSpareInputs).
+const char* const kSkyVertex = DRILL_ALL_SPARE_INPUTS R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = sparesNegative() ? vec4(0.0) : vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+#undef DRILL_ALL_SPARE_INPUTS
+#undef DRILL_SPARE_INPUTS_HIGH
+#undef DRILL_SPARE_INPUTS_LOW
 
 const char* const kSkyFragment = R"(
 in vec2 vUv;

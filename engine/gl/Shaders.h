@@ -21,5 +21,13 @@ extern const char* const kFullScreenVertex;
 // The same triangle at the far plane, and the sky gradient drawn with it behind everything.
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
+// For a vertex stage with inputs at locations 0-2 only (widgets, particles): it reads 3-5 as
+// well, as the meshes' stage does, never given an array (their values are the constant
+// 0, 0, 0, 1), so that every draw of the frame states the same six inputs. A software renderer
+// (SwiftShader under a browser's WebGL) picks its vertex code by the formats of inputs the
+// draw leaves out too: those stay as an earlier draw of the frame left them, and a
+// combination seen for the first time, at a moment no warm-up can foresee, stalls that frame
+// while it compiles. keptPosition(p) is p.
+extern const char* const kSpareInputs;
 
 }  // namespace engine::shaders
