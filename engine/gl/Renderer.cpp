@@ -372,7 +372,9 @@ std::string Renderer::buildLook(const Look& look) {
         // Copies of flat outlines in the plain look: two triangles a copy, not a dozen, where a
         // software renderer sets up triangles on the CPU. The browser draws the triangles.
         auto outline = std::make_unique<Program>();
-        const std::string fragment = std::string("#define main lit\n") + shaders::kLitFragment +
+        const std::string fragment = "#define kOutlineEdges " +
+                                     std::to_string(MeshCopies::kMaxEdges) +
+                                     "\n#define main lit\n" + shaders::kLitFragment +
                                      "#undef main\n" + shaders::kOutlineFragmentMain;
         if (std::string error =
                 outline->shader.build(name + ", outlines", shaders::kMeshVertex, fragment.c_str());
@@ -957,25 +959,12 @@ void Renderer::drawMeshes(const Camera* cam, const std::vector<Draw>& opaque,
                 first = end;
                 continue;
             }
-            use(p);
-            if (blending && additive != int{p.look.additive}) {
-                additive = p.look.additive;
-                if (p.look.additive)
-                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-                else
-                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                        GL_ONE_MINUS_SRC_ALPHA);
-            }
-            setDrawUniforms(p, p, d);
-            if (d.cache) {
-                glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + p.cacheUnit()));
-                glBindTexture(GL_TEXTURE_2D, d.cache->texture());
-                glActiveTexture(GL_TEXTURE0);
-                const glm::vec2 scale = d.cache->sampleScale();
-                glUniform2f(p.lookCacheScale, scale.x, scale.y);
-            }
             // A grid read through its colour map is drawn as its rectangle.
             const bool rectangle = (p.look.vertexColorMap || p.cached) && d.gpu->rectVao;
+            // A small mesh drawn more than once: its copies as one mesh, brought up to date
+            // here, drawn once the program's uniforms are set.
+            MeshCopies* copies = nullptr;
+            GLsizei copiedIndices = 0;
             if (!rectangle && MeshCopies::suits(*d.mesh, static_cast<std::size_t>(count))) {
                 // Kept by mesh, program and the batch's place among that pair's batches in
                 // the frame: objects' own materials come and go (a path's first point) and
@@ -984,23 +973,43 @@ void Renderer::drawMeshes(const Camera* cam, const std::vector<Draw>& opaque,
                 const auto slot =
                     static_cast<int>(std::count(copyBatches_.begin(), copyBatches_.end(), pair));
                 copyBatches_.push_back(pair);
-                std::unique_ptr<MeshCopies>& copies = copies_[{d.gpu, &p, slot}];
-                const bool outlines = &p == plain_.get() && plainOutline_;
-                if (!copies) copies = std::make_unique<MeshCopies>(outlines);
-                copies->usedFrame = frame_;
-                const GLsizei indices =
-                    copies->prepare(*d.mesh, &instances_[instance + first],
-                                    static_cast<std::size_t>(count), stats_.streamedBytes);
-                if (const MeshCopies::Polygon* outline = copies->polygon(); outline && outlines) {
-                    use(*plainOutline_);
-                    setDrawUniforms(*plainOutline_, p, d);
-                    glUniform3fv(plainOutline_->edges, static_cast<GLsizei>(outline->edges.size()),
+                std::unique_ptr<MeshCopies>& held = copies_[{d.gpu, &p, slot}];
+                if (!held) held = std::make_unique<MeshCopies>(&p == plain_.get() && plainOutline_);
+                held->usedFrame = frame_;
+                copiedIndices =
+                    held->prepare(*d.mesh, &instances_[instance + first],
+                                  static_cast<std::size_t>(count), stats_.streamedBytes);
+                copies = held.get();
+            }
+            // Copies drawn as their outline's rectangle (only the plain look's have one) use
+            // the plain look's outline program.
+            const MeshCopies::Polygon* outline = copies ? copies->polygon() : nullptr;
+            const Program& drawn = outline ? *plainOutline_ : p;
+            use(drawn);
+            if (blending && additive != int{p.look.additive}) {
+                additive = p.look.additive;
+                if (p.look.additive)
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                else
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                        GL_ONE_MINUS_SRC_ALPHA);
+            }
+            setDrawUniforms(drawn, p, d);
+            if (d.cache) {
+                glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + p.cacheUnit()));
+                glBindTexture(GL_TEXTURE_2D, d.cache->texture());
+                glActiveTexture(GL_TEXTURE0);
+                const glm::vec2 scale = d.cache->sampleScale();
+                glUniform2f(p.lookCacheScale, scale.x, scale.y);
+            }
+            if (copies) {
+                if (outline) {
+                    glUniform3fv(drawn.edges, static_cast<GLsizei>(outline->edges.size()),
                                  glm::value_ptr(outline->edges.front()));
-                    glUniform1i(plainOutline_->edgeCount,
-                                static_cast<GLint>(outline->edges.size()));
+                    glUniform1i(drawn.edgeCount, static_cast<GLint>(outline->edges.size()));
                 }
-                glDrawElements(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr);
-                stats_.triangles += static_cast<std::size_t>(indices) / 3;
+                glDrawElements(GL_TRIANGLES, copiedIndices, GL_UNSIGNED_INT, nullptr);
+                stats_.triangles += static_cast<std::size_t>(copiedIndices) / 3;
                 ++stats_.drawCalls;
                 first = end;
                 continue;

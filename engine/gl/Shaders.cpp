@@ -38,9 +38,9 @@ void main() {
     "layout(location = 5) in vec4 aSpare5;\n"
 #define DRILL_ALL_SPARE_INPUTS                                                        \
     DRILL_SPARE_INPUTS_LOW DRILL_SPARE_INPUTS_HIGH                                    \
-        "bool sparesNegative() {\n"                                                   \
+        "vec4 keptPosition(vec4 p) {\n"                                               \
         "    return min(min(min(aSpare0.w, aSpare1.w), min(aSpare2.w, aSpare3.w)),\n" \
-        "               min(aSpare4.w, aSpare5.w)) < 0.0;\n"                          \
+        "               min(aSpare4.w, aSpare5.w)) < 0.0 ? vec4(0.0) : p;\n"          \
         "}\n"
 
 const char* const kSpareInputs = DRILL_SPARE_INPUTS_HIGH
@@ -61,7 +61,7 @@ void main() {
     vLocal = vec3(p * uCacheToLocal.xy + uCacheToLocal.zw, uCachePlane);
     vWorld = (uModel * vec4(vLocal, 1.0)).xyz;
     vColor = vec4(0.0, 0.0, 0.0, 1.0);
-    gl_Position = sparesNegative() ? vec4(0.0) : vec4(p, 0.0, 1.0);
+    gl_Position = keptPosition(vec4(p, 0.0, 1.0));
 }
 )";
 
@@ -89,7 +89,7 @@ void main() {
 // edge: its outward normal (xy) and its distance from the origin (z), in the mesh's space.
 const char* const kOutlineFragmentMain = R"(
 in vec3 vLocal;
-uniform vec3 uEdges[16];
+uniform vec3 uEdges[kOutlineEdges];
 uniform int uEdgeCount;
 void main() {
     lit();
@@ -99,27 +99,22 @@ void main() {
 )";
 
 // One triangle over the whole screen, at a depth: the near side for baking, the far plane for
-// the sky (drawn after the meshes, it shades only what they left).
-#define DRILL_FULL_SCREEN_VERTEX(depth)                                           \
-    "out vec2 vUv;\n"                                                             \
-    "void main() {\n"                                                             \
-    "    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));\n" \
-    "    vUv = p;\n"                                                              \
-    "    gl_Position = vec4(p * 2.0 - 1.0, " depth                                \
-    ", 1.0);\n"                                                                   \
-    "}\n"
+// the sky (drawn after the meshes, it shades only what they left). The sky's reads all six
+// inputs the meshes' stage reads (see kSpareInputs); a bake's draws are not a frame's.
+#define DRILL_FULL_SCREEN_VERTEX(inputs, kept, depth)                                 \
+    inputs                                                                            \
+        "out vec2 vUv;\n"                                                             \
+        "void main() {\n"                                                             \
+        "    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));\n" \
+        "    vUv = p;\n"                                                              \
+        "    gl_Position = " kept "(vec4(p * 2.0 - 1.0, " depth                       \
+        ", 1.0));\n"                                                                  \
+        "}\n"
 
-const char* const kFullScreenVertex = DRILL_FULL_SCREEN_VERTEX("0.0");
+const char* const kFullScreenVertex = DRILL_FULL_SCREEN_VERTEX("", "", "0.0");
+const char* const kSkyVertex =
+    DRILL_FULL_SCREEN_VERTEX(DRILL_ALL_SPARE_INPUTS, "keptPosition", "1.0");
 #undef DRILL_FULL_SCREEN_VERTEX
-// The sky's triangle reads all six inputs the meshes' stage reads (see kSpareInputs).
-const char* const kSkyVertex = DRILL_ALL_SPARE_INPUTS R"(
-out vec2 vUv;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = p;
-    gl_Position = sparesNegative() ? vec4(0.0) : vec4(p * 2.0 - 1.0, 1.0, 1.0);
-}
-)";
 #undef DRILL_ALL_SPARE_INPUTS
 #undef DRILL_SPARE_INPUTS_HIGH
 #undef DRILL_SPARE_INPUTS_LOW

@@ -12,9 +12,9 @@ extern const char* const kMeshVertex;
 extern const char* const kCacheVertex;
 // The plain look: base colour times vertex colour, lit flat from the triangle's own normal.
 extern const char* const kLitFragment;
-// After a look's fragment stage renamed `lit` (#define main lit ... #undef main): for copies
-// drawn as their outline's rectangle (see MeshCopies), the pixels outside the outline
-// discarded.
+// After a look's fragment stage renamed `lit` (#define main lit ... #undef main), with
+// kOutlineEdges defined to MeshCopies::kMaxEdges: for copies drawn as their outline's
+// rectangle (see MeshCopies), the pixels outside the outline discarded.
 extern const char* const kOutlineFragmentMain;
 // A full-screen triangle (no vertex buffer), for bakes.
 extern const char* const kFullScreenVertex;
