@@ -34,9 +34,18 @@ void MeshBuffers::release(Gpu& gpu) {
     const GLuint buffers[4] = {gpu.positions, gpu.colors, gpu.indices, gpu.rectPositions};
     for (GLuint b : buffers)
         if (b) glDeleteBuffers(1, &b);
-    if (gpu.colorMap) glDeleteTextures(1, &gpu.colorMap);
-    if (gpu.plainMap) glDeleteTextures(1, &gpu.plainMap);
+    releaseMaps(gpu);
     gpu = Gpu{};
+}
+
+void MeshBuffers::releaseMaps(Gpu& gpu) {
+    for (Gpu::MapCopy& copy : gpu.mapCopies) {
+        if (copy.color) glDeleteTextures(1, &copy.color);
+        if (copy.plain) glDeleteTextures(1, &copy.plain);
+    }
+    gpu.mapCopies.clear();
+    gpu.mapTurn = 0;
+    gpu.colorMap = gpu.plainMap = 0;
 }
 
 void MeshBuffers::clear() {
@@ -273,9 +282,7 @@ void MeshBuffers::rebuild(Entry& entry, Mesh& mesh, Log& log) {
                     paddedColors(mesh, vertexCount).data());
     uploadedBytes_ += vertexCount * (sizeof(glm::vec3) + sizeof(Color32)) +
                       triangles.size() * sizeof(std::int32_t);
-    if (gpu.colorMap) glDeleteTextures(1, &gpu.colorMap);
-    if (gpu.plainMap) glDeleteTextures(1, &gpu.plainMap);
-    gpu.colorMap = gpu.plainMap = 0;
+    releaseMaps(gpu);
     if (gpu.rectVao) glDeleteVertexArrays(1, &gpu.rectVao);
     if (gpu.rectPositions) glDeleteBuffers(1, &gpu.rectPositions);
     gpu.rectVao = gpu.rectPositions = 0;
@@ -294,14 +301,38 @@ void MeshBuffers::makeColorMap(Entry& entry, const Mesh& mesh, Log& log) {
                     (grid ? "the grid is larger than the GPU's textures" : "it is not a grid"));
         return;
     }
-    const int width = grid->columns + 1;
-    const int height = grid->rows + 1;
-    uploadRgbaTexture(entry.gpu.colorMap, width, height,
-                      paddedColors(mesh, entry.gpu.vertexCount).data());
-    uploadedBytes_ += entry.gpu.vertexCount * sizeof(Color32);
+    makeMapCopies(entry.gpu, mesh);
     makeRectangle(entry.gpu, mesh);
-    updatePlainMap(entry.gpu, mesh, nullptr);
     noteChanges(entry.gpu, true);
+}
+
+void MeshBuffers::makeMapCopies(Gpu& gpu, const Mesh& mesh) {
+    const Mesh::GridLayout& grid = *mesh.gridLayout();
+    const int width = grid.columns + 1;
+    const int height = grid.rows + 1;
+    gpu.plainWidth = (width + kPlainBlock - 1) / kPlainBlock;
+    gpu.plainHeight = (height + kPlainBlock - 1) / kPlainBlock;
+    gpu.plain.assign(static_cast<std::size_t>(gpu.plainWidth) * gpu.plainHeight, 0);
+    recomputePlain(gpu, mesh, nullptr);
+    const std::vector<Color32>& padded = paddedColors(mesh, gpu.vertexCount);
+    gpu.mapCopies.assign(kMapCopies, Gpu::MapCopy{});
+    for (Gpu::MapCopy& copy : gpu.mapCopies) {
+        uploadRgbaTexture(copy.color, width, height, padded.data());
+        glGenTextures(1, &copy.plain);
+        glBindTexture(GL_TEXTURE_2D, copy.plain);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, gpu.plainWidth, gpu.plainHeight, 0, GL_RED,
+                     GL_UNSIGNED_BYTE, gpu.plain.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        uploadedBytes_ += gpu.vertexCount * sizeof(Color32) + gpu.plain.size();
+    }
+    gpu.mapTurn = 0;
+    gpu.colorMap = gpu.mapCopies.front().color;
+    gpu.plainMap = gpu.mapCopies.front().plain;
 }
 
 bool MeshBuffers::plainBlock(const std::vector<Color32>& colors, int width, int height, int bx,
@@ -317,17 +348,11 @@ bool MeshBuffers::plainBlock(const std::vector<Color32>& colors, int width, int 
     return true;
 }
 
-void MeshBuffers::updatePlainMap(Gpu& gpu, const Mesh& mesh, const std::vector<Span>* changed) {
+glm::ivec2 MeshBuffers::recomputePlain(Gpu& gpu, const Mesh& mesh,
+                                       const std::vector<Span>* changed) {
     const Mesh::GridLayout& grid = *mesh.gridLayout();
     const int width = grid.columns + 1;
     const int height = grid.rows + 1;
-    const bool fresh = !gpu.plainMap;
-    if (fresh) {
-        gpu.plainWidth = (width + kPlainBlock - 1) / kPlainBlock;
-        gpu.plainHeight = (height + kPlainBlock - 1) / kPlainBlock;
-        gpu.plain.assign(static_cast<std::size_t>(gpu.plainWidth) * gpu.plainHeight, 0);
-    }
-    // The rows of blocks recomputed: only they are sent.
     int firstRow = gpu.plainHeight, lastRow = -1;
     const auto recompute = [&](int bx, int by) {
         gpu.plain[static_cast<std::size_t>(by) * gpu.plainWidth + bx] =
@@ -335,7 +360,7 @@ void MeshBuffers::updatePlainMap(Gpu& gpu, const Mesh& mesh, const std::vector<S
         firstRow = std::min(firstRow, by);
         lastRow = std::max(lastRow, by);
     };
-    if (!changed || fresh) {
+    if (!changed) {
         for (int by = 0; by < gpu.plainHeight; ++by)
             for (int bx = 0; bx < gpu.plainWidth; ++bx) recompute(bx, by);
     } else {
@@ -351,28 +376,83 @@ void MeshBuffers::updatePlainMap(Gpu& gpu, const Mesh& mesh, const std::vector<S
                 recompute(x / kPlainBlock, y / kPlainBlock);
             }
     }
-    if (fresh) {
-        glGenTextures(1, &gpu.plainMap);
-        glBindTexture(GL_TEXTURE_2D, gpu.plainMap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    }
-    glBindTexture(GL_TEXTURE_2D, gpu.plainMap);
+    return {firstRow, lastRow};
+}
+
+void MeshBuffers::sendPlainRows(const Gpu& gpu, GLuint texture, glm::ivec2 rows) {
+    if (rows.y < rows.x) return;
+    glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (fresh) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, gpu.plainWidth, gpu.plainHeight, 0, GL_RED,
-                     GL_UNSIGNED_BYTE, gpu.plain.data());
-        uploadedBytes_ += gpu.plain.size();
-    } else if (lastRow >= firstRow) {
-        const std::size_t first = static_cast<std::size_t>(firstRow) * gpu.plainWidth;
-        const int rows = lastRow - firstRow + 1;
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, gpu.plainWidth, rows, GL_RED,
-                        GL_UNSIGNED_BYTE, gpu.plain.data() + first);
-        uploadedBytes_ += static_cast<std::size_t>(rows) * gpu.plainWidth;
-    }
+    const std::size_t first = static_cast<std::size_t>(rows.x) * gpu.plainWidth;
+    const int count = rows.y - rows.x + 1;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.x, gpu.plainWidth, count, GL_RED, GL_UNSIGNED_BYTE,
+                    gpu.plain.data() + first);
+    uploadedBytes_ += static_cast<std::size_t>(count) * gpu.plainWidth;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+void MeshBuffers::sendColorRects(GLuint texture, const Mesh& mesh,
+                                 const std::vector<glm::ivec4>& rects) {
+    if (rects.empty()) return;
+    const int width = mesh.gridLayout()->columns + 1;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
+    for (const glm::ivec4& r : rects) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.z, r.w, GL_RGBA, GL_UNSIGNED_BYTE,
+                        &mesh.colors()[static_cast<std::size_t>(r.y) * width + r.x]);
+        uploadedBytes_ += static_cast<std::size_t>(r.z) * r.w * sizeof(Color32);
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+void MeshBuffers::sendToNextCopy(Gpu& gpu, const Mesh& mesh, const std::vector<glm::ivec4>& rects,
+                                 glm::ivec2 rows, bool all) {
+    const std::size_t next = (gpu.mapTurn + 1) % gpu.mapCopies.size();
+    for (std::size_t i = 0; i < gpu.mapCopies.size(); ++i) {
+        Gpu::MapCopy& other = gpu.mapCopies[i];
+        if (i == next || other.missedAll) continue;
+        if (all) {
+            other.missedAll = true;
+            other.missedRects.clear();
+            continue;
+        }
+        other.missedRects.insert(other.missedRects.end(), rects.begin(), rects.end());
+        if (rows.y < rows.x) continue;
+        if (other.missedLastRow < other.missedFirstRow) {
+            other.missedFirstRow = rows.x;
+            other.missedLastRow = rows.y;
+        } else {
+            other.missedFirstRow = std::min(other.missedFirstRow, rows.x);
+            other.missedLastRow = std::max(other.missedLastRow, rows.y);
+        }
+    }
+    Gpu::MapCopy& copy = gpu.mapCopies[next];
+    if (all || copy.missedAll) {
+        const Mesh::GridLayout& grid = *mesh.gridLayout();
+        glBindTexture(GL_TEXTURE_2D, copy.color);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, grid.columns + 1, grid.rows + 1, GL_RGBA,
+                        GL_UNSIGNED_BYTE, paddedColors(mesh, gpu.vertexCount).data());
+        uploadedBytes_ += gpu.vertexCount * sizeof(Color32);
+        sendPlainRows(gpu, copy.plain, {0, gpu.plainHeight - 1});
+    } else {
+        sendColorRects(copy.color, mesh, copy.missedRects);
+        sendColorRects(copy.color, mesh, rects);
+        glm::ivec2 sent = rows;
+        if (copy.missedLastRow >= copy.missedFirstRow)
+            sent = rows.y < rows.x ? glm::ivec2(copy.missedFirstRow, copy.missedLastRow)
+                                   : glm::ivec2(std::min(rows.x, copy.missedFirstRow),
+                                                std::max(rows.y, copy.missedLastRow));
+        sendPlainRows(gpu, copy.plain, sent);
+    }
+    copy.missedAll = false;
+    copy.missedRects.clear();
+    copy.missedFirstRow = 0;
+    copy.missedLastRow = -1;
+    gpu.mapTurn = next;
+    gpu.colorMap = copy.color;
+    gpu.plainMap = copy.plain;
 }
 
 void MeshBuffers::makeRectangle(Gpu& gpu, const Mesh& mesh) {
@@ -466,24 +546,6 @@ std::vector<glm::ivec4> MeshBuffers::uploadRects(const std::vector<Span>& spans,
     return out;
 }
 
-void MeshBuffers::uploadColorMapSpans(const Entry& entry, const Mesh& mesh,
-                                      const std::vector<Span>& spans) {
-    if (!entry.gpu.colorMap) return;
-    const int width = mesh.gridLayout()->columns + 1;
-    const std::size_t available = std::min(entry.gpu.vertexCount, mesh.colors().size());
-    const std::vector<glm::ivec4> rects = uploadRects(spans, width, available);
-    if (rects.empty()) return;
-    glBindTexture(GL_TEXTURE_2D, entry.gpu.colorMap);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
-    for (const glm::ivec4& r : rects) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.z, r.w, GL_RGBA, GL_UNSIGNED_BYTE,
-                        &mesh.colors()[static_cast<std::size_t>(r.y) * width + r.x]);
-        uploadedBytes_ += static_cast<std::size_t>(r.z) * r.w * sizeof(Color32);
-    }
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-}
-
 void MeshBuffers::uploadColors(Entry& entry, Mesh& mesh) {
     if (!mesh.hasColorChanges()) return;
     Mesh::ColorChanges changes = mesh.takeColorChanges();
@@ -501,23 +563,20 @@ void MeshBuffers::uploadColors(Entry& entry, Mesh& mesh) {
             uploadedBytes_ += vertexCount * sizeof(Color32);
         }
         if (entry.gpu.colorMap) {
-            const auto& grid = *mesh.gridLayout();
-            glBindTexture(GL_TEXTURE_2D, entry.gpu.colorMap);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, grid.columns + 1, grid.rows + 1, GL_RGBA,
-                            GL_UNSIGNED_BYTE, padded.data());
-            uploadedBytes_ += vertexCount * sizeof(Color32);
-            updatePlainMap(entry.gpu, mesh, nullptr);
+            recomputePlain(entry.gpu, mesh, nullptr);
+            sendToNextCopy(entry.gpu, mesh, {}, {0, entry.gpu.plainHeight - 1}, true);
             noteChanges(entry.gpu, true);
         }
         return;
     }
     std::vector<Span> spans = uploadSpans(std::move(changes.vertices), kMaxGap);
     // The map's uploads follow rows, so it takes the spans before they are merged further.
-    uploadColorMapSpans(entry, mesh, spans);
-    if (entry.gpu.plainMap) {
-        updatePlainMap(entry.gpu, mesh, &spans);
-        noteChanges(entry.gpu, false, changedBoxes(spans, mesh.gridLayout()->columns + 1, kBoxGap));
+    if (entry.gpu.colorMap) {
+        const int width = mesh.gridLayout()->columns + 1;
+        const std::size_t available = std::min(vertexCount, colors.size());
+        const glm::ivec2 rows = recomputePlain(entry.gpu, mesh, &spans);
+        sendToNextCopy(entry.gpu, mesh, uploadRects(spans, width, available), rows, false);
+        noteChanges(entry.gpu, false, changedBoxes(spans, width, kBoxGap));
     }
     if (mapOnly) return;
     if (spans.size() > kMaxSpans) {

@@ -24,6 +24,18 @@
 
 namespace engine {
 
+// A copy into a texture that a frame still in flight reads waits in the driver for that frame,
+// and a software renderer (llvmpipe) then waits for every frame in flight, and holds a texture
+// as read until it reuses the memory of the frame that read it: a digging frame's first upload
+// of colours waited for the frame before to be drawn, most of the frame. So a grid's colour
+// maps are kept this many times and written in turn: the copy a frame writes was last read
+// frames before. A browser queues uploads to its GPU process without that wait and keeps one.
+#ifdef __EMSCRIPTEN__
+inline constexpr std::size_t kColorMapCopies = 1;
+#else
+inline constexpr std::size_t kColorMapCopies = 3;
+#endif
+
 class MeshBuffers {
 public:
     // The first of the four per-instance attributes (the model matrix's columns).
@@ -44,7 +56,9 @@ public:
         GLsizei indexCount = 0;
         std::size_t vertexCount = 0;
         std::vector<Chunk> chunks;
-        GLuint colorMap = 0;  // 0: none (not asked for, or not a grid)
+        // The colour map this frame reads (0: none, not asked for or not a grid), one of
+        // mapCopies.
+        GLuint colorMap = 0;
         // With the colour map: the grid's four corners, drawn as a triangle strip (no colour
         // attribute: the look reads the map).
         GLuint rectVao = 0;
@@ -55,6 +69,16 @@ public:
         GLuint plainMap = 0;
         int plainWidth = 0, plainHeight = 0;
         std::vector<std::uint8_t> plain;
+        // Both maps are kept kMapCopies times and the colours sent to one copy after the
+        // other: each copy, when its turn comes, takes the changes it missed.
+        struct MapCopy {
+            GLuint color = 0, plain = 0;
+            bool missedAll = false;
+            std::vector<glm::ivec4> missedRects;         // of the colour map, as uploadRects gives
+            int missedFirstRow = 0, missedLastRow = -1;  // rows of the plain map's blocks
+        };
+        std::vector<MapCopy> mapCopies;
+        std::size_t mapTurn = 0;  // the copy drawn from: colorMap and plainMap
         // With the colour map, for caches of what the colours give (engine/gl/LookCache.h):
         // the serial of the last sync that changed colours and of the one before it (serials
         // grow over all meshes), whether it changed all of them (a rebuild does too), else
@@ -64,6 +88,8 @@ public:
         std::vector<glm::ivec4> changedBoxes;
     };
     static constexpr int kPlainBlock = 4;
+    // Copies of a grid's colour and plain maps (see kColorMapCopies).
+    static constexpr std::size_t kMapCopies = kColorMapCopies;
 
     MeshBuffers() = default;
     ~MeshBuffers();
@@ -128,9 +154,19 @@ private:
     void uploadColors(Entry& entry, Mesh& mesh);
     void makeColorMap(Entry& entry, const Mesh& mesh, Log& log);
     static void makeRectangle(Gpu& gpu, const Mesh& mesh);
-    // Recomputes the blocks holding the listed vertices (all when null) and sends the map.
-    void updatePlainMap(Gpu& gpu, const Mesh& mesh, const std::vector<Span>* changed);
-    void uploadColorMapSpans(const Entry& entry, const Mesh& mesh, const std::vector<Span>& spans);
+    // Recomputes the blocks of the plain map holding the listed vertices (all when null) and
+    // returns the rows of blocks recomputed (first, last; empty when last < first).
+    static glm::ivec2 recomputePlain(Gpu& gpu, const Mesh& mesh, const std::vector<Span>* changed);
+    // Makes the copies of both maps, each holding every colour.
+    void makeMapCopies(Gpu& gpu, const Mesh& mesh);
+    // Sends the colour map's rectangles `rects` (all of it when `all`) and the plain map's
+    // rows `rows` to the next copy, with what that copy missed, and makes it the one drawn;
+    // the other copies note what they miss.
+    void sendToNextCopy(Gpu& gpu, const Mesh& mesh, const std::vector<glm::ivec4>& rects,
+                        glm::ivec2 rows, bool all);
+    void sendColorRects(GLuint texture, const Mesh& mesh, const std::vector<glm::ivec4>& rects);
+    void sendPlainRows(const Gpu& gpu, GLuint texture, glm::ivec2 rows);
+    static void releaseMaps(Gpu& gpu);
     const std::vector<Color32>& paddedColors(const Mesh& mesh, std::size_t vertexCount);
     static void release(Gpu& gpu);
 
