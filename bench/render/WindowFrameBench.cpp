@@ -2,7 +2,8 @@
 // the renderer and showing it, at the two screen sizes a player meets, with and without
 // multisampling. The finger draws a route down and back and forth while the drill digs, as in
 // DigFrameBench. Counters: the bytes sent for meshes each frame (the painted colours), the
-// vertices whose colour changed, the triangles drawn after culling and the draw calls; the
+// vertices whose colour changed, the triangles drawn after culling and the draw calls (the
+// widgets' counted apart, widgetDraws); the
 // texels of the ground's cache drawn again a frame, the draws that did it, the passes that drew
 // into the cache (each one a scene of its own for the GPU) and the memory the caches hold; the
 // draws of the ground whole where its cache is behind, and the pixels they were cut to.
@@ -96,7 +97,8 @@ void digFrames(benchmark::State& state, float cell) {
         return q * static_cast<float>(e.screen().width) / 1080.0f;
     };
     double meshBytes = 0, changed = 0, triangles = 0, drawCalls = 0, cacheTexels = 0,
-           cacheDraws = 0, cachePasses = 0, wholeDraws = 0, wholePixels = 0, cacheBytes = 0;
+           cacheDraws = 0, cachePasses = 0, wholeDraws = 0, wholePixels = 0, cacheBytes = 0,
+           widgetDraws = 0;
     // The frame's two halves: the engine's frame (the game and the draw calls), then showing it
     // (where the GPU, or the CPU rasteriser, finishes the picture).
     using Clock = std::chrono::steady_clock;
@@ -131,6 +133,7 @@ void digFrames(benchmark::State& state, float cell) {
         cacheDraws += static_cast<double>(s.cacheDraws);
         cachePasses += static_cast<double>(s.cachePasses);
         wholeDraws += static_cast<double>(s.wholeDraws);
+        widgetDraws += static_cast<double>(s.widgetDraws);
         wholePixels += static_cast<double>(s.wholePixels);
         cacheBytes = std::max(cacheBytes, static_cast<double>(s.cacheBytes));
         return state.KeepRunning();
@@ -148,6 +151,7 @@ void digFrames(benchmark::State& state, float cell) {
     state.counters["cacheDraws/frame"] = cacheDraws / frames;
     state.counters["cachePasses/frame"] = cachePasses / frames;
     state.counters["wholeDraws/frame"] = wholeDraws / frames;
+    state.counters["widgetDraws/frame"] = widgetDraws / frames;
     state.counters["wholePixels/frame"] = wholePixels / frames;
     state.counters["cacheMB"] = cacheBytes / (1024.0 * 1024.0);
     state.counters["engineMs/frame"] = engineSeconds * 1000.0 / frames;

@@ -205,6 +205,7 @@ ImFont* Overlay::fontFor(float size) const {
 
 std::size_t Overlay::draw(Engine& engine, ScreenSize pixels,
                           const std::vector<const Widget*>& widgets) {
+    drawCalls_ = 0;
     takeFonts();
     if (!context_) return 0;
     packSprites(engine);
@@ -493,6 +494,44 @@ void Overlay::paintText(ImDrawList& list, const Text& text, const Rect& r, float
     }
 }
 
+namespace {
+
+// A scissor in framebuffer pixels, from the top left: [x0, x1) x [y0, y1).
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    PixelBox unite(const PixelBox& o) const {
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+};
+
+// A clip rectangle (screen units) as the pixels it keeps.
+PixelBox scissorOf(const ImVec4& clip, float sx, float sy) {
+    if (clip.z <= clip.x || clip.w <= clip.y) return {};
+    return {static_cast<int>(std::floor(clip.x * sx)), static_cast<int>(std::floor(clip.y * sy)),
+            static_cast<int>(std::ceil(clip.z * sx)), static_cast<int>(std::ceil(clip.w * sy))};
+}
+
+// Whether the scissor `box` keeps out a pixel that the command's triangles cover: a vertex
+// lies further outside it than half a pixel (no pixel's centre is nearer; an antialiased
+// edge's outer vertices, half a pixel out, are transparent).
+bool cutsItsCommand(const ImDrawList& list, const ImDrawCmd& cmd, const PixelBox& box, float sx,
+                    float sy) {
+    constexpr float kSlack = 0.5f + 1e-3f;
+    const float x0 = static_cast<float>(box.x0) - kSlack, x1 = static_cast<float>(box.x1) + kSlack;
+    const float y0 = static_cast<float>(box.y0) - kSlack, y1 = static_cast<float>(box.y1) + kSlack;
+    for (unsigned i = cmd.IdxOffset; i < cmd.IdxOffset + cmd.ElemCount; ++i) {
+        const ImVec2 p =
+            list.VtxBuffer[static_cast<int>(cmd.VtxOffset + list.IdxBuffer[static_cast<int>(i)])]
+                .pos;
+        const float x = p.x * sx, y = p.y * sy;
+        if (!(x >= x0 && x <= x1 && y >= y0 && y <= y1)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::size_t Overlay::render(ScreenSize screen, ScreenSize pixels) {
     const float sx = static_cast<float>(pixels.width) / static_cast<float>(screen.width);
     const float sy = static_cast<float>(pixels.height) / static_cast<float>(screen.height);
@@ -534,16 +573,35 @@ std::size_t Overlay::render(ScreenSize screen, ScreenSize pixels) {
         // The attribute pointers move only with the vertex offset, which is the same for
         // every command of a list of fewer than 65536 vertices: set once for those.
         std::size_t pointersAt = SIZE_MAX;
-        for (const ImDrawCmd& cmd : list->CmdBuffer) {
-            if (cmd.UserCallback || cmd.ElemCount == 0) continue;
-            const ImVec4 clip = cmd.ClipRect;
-            if (clip.z <= clip.x || clip.w <= clip.y) continue;
-            // Clip rectangles are in screen units; the scissor takes framebuffer pixels.
-            const auto x0 = static_cast<GLint>(std::floor(clip.x * sx));
-            const auto y0 = static_cast<GLint>(std::floor(clip.y * sy));
-            const auto x1 = static_cast<GLint>(std::ceil(clip.z * sx));
-            const auto y1 = static_cast<GLint>(std::ceil(clip.w * sy));
-            glScissor(x0, pixels.height - y1, x1 - x0, y1 - y0);
+        const ImVector<ImDrawCmd>& commands = list->CmdBuffer;
+        for (int i = 0; i < commands.Size;) {
+            const ImDrawCmd& cmd = commands[i];
+            PixelBox box = scissorOf(cmd.ClipRect, sx, sy);
+            if (cmd.UserCallback || cmd.ElemCount == 0 || box.empty()) {
+                ++i;
+                continue;
+            }
+            // The commands after it that read the same texture from the next indices are
+            // drawn with it, one call instead of one each, while no clip rectangle among
+            // them cuts what it holds (a widget's own rectangle, most often): their
+            // scissor is then only a bound, and the union of theirs is as good.
+            unsigned elements = cmd.ElemCount;
+            int end = i + 1;
+            if (!cutsItsCommand(*list, cmd, box, sx, sy)) {
+                for (; end < commands.Size; ++end) {
+                    const ImDrawCmd& next = commands[end];
+                    const PixelBox nextBox = scissorOf(next.ClipRect, sx, sy);
+                    if (next.UserCallback || next.GetTexID() != cmd.GetTexID() ||
+                        next.VtxOffset != cmd.VtxOffset ||
+                        next.IdxOffset != cmd.IdxOffset + elements || nextBox.empty() ||
+                        cutsItsCommand(*list, next, nextBox, sx, sy))
+                        break;
+                    box = box.unite(nextBox);
+                    elements += next.ElemCount;
+                }
+            }
+            i = end;
+            glScissor(box.x0, pixels.height - box.y1, box.x1 - box.x0, box.y1 - box.y0);
             const auto texture =
                 static_cast<GLuint>(reinterpret_cast<std::intptr_t>(cmd.GetTexID()));
             if (texture != bound) {
@@ -565,7 +623,8 @@ std::size_t Overlay::render(ScreenSize screen, ScreenSize pixels) {
                     2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                     reinterpret_cast<const void*>(base + offsetof(ImDrawVert, col)));
             }
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
+            ++drawCalls_;
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(elements), indexType,
                            reinterpret_cast<const void*>(cmd.IdxOffset * sizeof(ImDrawIdx)));
         }
     }

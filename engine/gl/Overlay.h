@@ -44,6 +44,8 @@ public:
     // engine's screen units; the disabled ones are skipped) over a framebuffer of `pixels`.
     // Returns the bytes sent to the GPU.
     std::size_t draw(Engine& engine, ScreenSize pixels, const std::vector<const Widget*>& widgets);
+    // The draw calls the last draw() made.
+    std::size_t lastDrawCalls() const { return drawCalls_; }
 
 private:
     void paintWidgets(Engine& engine, ImDrawList& list, const std::vector<const Widget*>& widgets);
@@ -74,6 +76,7 @@ private:
     GLuint vao_ = 0;
     GLuint vertices_ = 0;
     GLuint indices_ = 0;
+    std::size_t drawCalls_ = 0;
 };
 
 }  // namespace engine

@@ -504,6 +504,7 @@ void Renderer::draw() {
     stats_.copiesBytes = dropIdle(copies_, frame_, [](const MeshCopies& c) { return c.bytes(); });
     stats_.cacheBytes = dropIdle(caches_, frame_, [](const Cache& c) { return c.texels.bytes(); });
     stats_.streamedBytes += overlay_->draw(*engine_, screen, drawn_->widgets);
+    stats_.widgetDraws = overlay_->lastDrawCalls();
     stats_.meshBytes = buffers_->takeUploadedBytes();
     stats_.changedVertices = buffers_->takeChangedVertices();
     glBindVertexArray(0);

@@ -57,6 +57,7 @@ struct FrameStats {
     std::size_t streamedBytes = 0;    // particles and widgets, sent whole every frame
     std::size_t triangles = 0;        // mesh triangles drawn (after culling what is out of view)
     std::size_t drawCalls = 0;        // into the frame (draws into caches not counted)
+    std::size_t widgetDraws = 0;      // draw calls of the widgets over the scene
     std::size_t cacheTexels = 0;      // texels of looks' caches drawn again
     std::size_t cacheDraws = 0;       // draw calls that did so
     std::size_t cachePasses = 0;      // passes that drew into a cache (one a cache at most)
