@@ -2,6 +2,8 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+#include "engine/core/Log.h"
 #endif
 
 namespace engine {
@@ -11,7 +13,13 @@ namespace {
 
 void browserFrame(void* arg) {
     auto* loop = static_cast<FrameLoop*>(arg);
-    if (loop->step()) return;
+    // The frame's log lines go to the console from here, at the foot of the call stack: a
+    // console call records the stack (a DevTools client reads it), about a millisecond a
+    // line from deep in a frame.
+    Log::holdOutput(true);
+    const bool more = loop->step();
+    Log::holdOutput(false);
+    if (more) return;
     emscripten_cancel_main_loop();
     const int code = loop->exitCode();
     delete loop;
