@@ -8,11 +8,19 @@ endif()
 set(web_include ${DRILL_WEB_PREFIX}/include)
 set(web_lib ${DRILL_WEB_PREFIX}/lib)
 
-# JavaScript-based exceptions (the game reports bad input by throwing); no emscripten ports.
-# libc++ 14 has coroutines only under std::experimental (engine/core/Routine.h brings them in),
-# which clang 14 warns about at every coroutine.
-add_compile_options(-fexceptions -sUSE_SDL=0 -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions -sUSE_SDL=0)
+# Exceptions (the game reports bad input by throwing): WebAssembly's own by default; "js" for
+# the JavaScript-based ones, which wrap every call that may unwind in a round trip through
+# JavaScript (2-2.5 ms of a dig's restart frame, a share of every frame). No emscripten ports.
+# libc++ 14 has coroutines only under std::experimental (engine/core/Routine.h brings them
+# in), which clang 14 warns about at every coroutine.
+set(DRILL_WEB_EXCEPTIONS "wasm" CACHE STRING "The browser build's exceptions: wasm or js")
+if(DRILL_WEB_EXCEPTIONS STREQUAL "wasm")
+    set(web_exceptions -fwasm-exceptions)
+else()
+    set(web_exceptions -fexceptions)
+endif()
+add_compile_options(${web_exceptions} -sUSE_SDL=0 -Wno-deprecated-experimental-coroutine)
+add_link_options(${web_exceptions} -sUSE_SDL=0)
 
 function(drill_web_library name)  # drill_web_library(NAME [LIB file ...] [INCLUDE dir ...])
     cmake_parse_arguments(L "" "" "LIB;INCLUDE;DEFINE" ${ARGN})

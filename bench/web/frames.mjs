@@ -10,6 +10,7 @@
 //     --trace FILE      a Chromium performance trace of the whole dig on the default ground
 //   DRILL_WEB_BENCH_FRAMES=1   every whole-dig frame's figures in the JSON
 //   DRILL_WEB_BENCH_STATES=1   the draw states first drawn after the whole dig's first frame
+//   DRILL_WEB_BENCH_CHROMIUM='--switch ...'   further Chromium switches (to try one's effect)
 //
 // Figures:
 //   first    start to first frame, cold (a new profile) and warm (a second tab, caches filled)
@@ -387,7 +388,8 @@ function spread(values) {
 async function main() {
   const server = await serve(root);
   writeFileSync(join(root, 'bench-floor.html'), floorPage);
-  const browser = await launchChromium(['--disable-gpu-vsync', '--disable-frame-rate-limit']);
+  const extra = (process.env.DRILL_WEB_BENCH_CHROMIUM || '').split(' ').filter(Boolean);
+  const browser = await launchChromium(['--disable-gpu-vsync', '--disable-frame-rate-limit', ...extra]);
   const version = await browser.version();
   const figures = { browser: version.Browser, cores: cpus().length, loadAtStart: load() };
   console.log(`${version.Browser}, ${cpus().length} cores, load average ${load()}`);

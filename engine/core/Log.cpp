@@ -4,6 +4,21 @@
 
 namespace engine {
 
+namespace {
+
+// Only a browser's main loop holds (one thread there); elsewhere both stay untouched.
+bool holding = false;
+std::string held;  // lines, each ended by a newline
+
+void sendHeld() {
+    if (held.empty()) return;
+    std::fwrite(held.data(), 1, held.size(), stdout);
+    std::fflush(stdout);
+    held.clear();
+}
+
+}  // namespace
+
 Log::Log() = default;
 
 std::string Log::format(LogLevel level, std::string_view message) {
@@ -24,9 +39,20 @@ void Log::write(LogLevel level, std::string_view message) {
         return;
     }
     const std::string line = format(level, message);
+    if (holding && level == LogLevel::Info) {
+        held += line;
+        held += '\n';
+        return;
+    }
+    sendHeld();
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+void Log::holdOutput(bool hold) {
+    holding = hold;
+    if (!hold) sendHeld();
 }
 
 void Log::setSink(Sink sink) {

@@ -28,6 +28,12 @@ public:
     // The text a line gets on standard output: warnings and errors carry a prefix.
     static std::string format(LogLevel level, std::string_view message);
 
+    // While held, lines for standard output (of every log without a sink) wait, in order,
+    // until holdOutput(false); a warning or an error sends them at once, itself after them.
+    // A browser's main loop holds a frame's lines: each is a console call there, which costs
+    // more the deeper the call stack it is made from.
+    static void holdOutput(bool hold);
+
 private:
     Sink sink_;
 };

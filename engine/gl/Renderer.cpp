@@ -513,8 +513,12 @@ void Renderer::draw() {
         framesInFlight_[(frame_ - 1) % framesInFlight_.size()] =
             glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
         // glGetError waits for the GPU (in a browser, a round trip to its GPU process): a release
-        // build asks only in the first frames, where a broken look or buffer shows at once.
-#ifdef NDEBUG
+        // build asks only in the first frames, where a broken look or buffer shows at once. In a
+        // browser only in the first (the warm-up draws every program there): the second's wait
+        // took 3-6 ms, for the GPU process drawing the page with the first frame first.
+#if defined(NDEBUG) && defined(__EMSCRIPTEN__)
+    constexpr std::uint64_t kCheckedFrames = 1;
+#elif defined(NDEBUG)
     constexpr std::uint64_t kCheckedFrames = 3;
 #else
     constexpr std::uint64_t kCheckedFrames = ~0ull;
