@@ -106,9 +106,16 @@ std::vector<LookCache::Rect> LookCache::follow(const View& view) {
     const glm::vec2 extent = glm::max(view.max - view.min, glm::vec2(1e-6f));
     const glm::vec2 room = glm::max(glm::vec2(size_ - 2 * kMargin), glm::vec2(1.0f));
     const float wanted = std::min({view.density, room.x / extent.x, room.y / extent.y});
+    // The scale is kept while what is seen (with the filter's texel each side, rounded out)
+    // lies in the window at it, and either the view's own scale or the capped one is near it.
+    // A view rolled a few degrees (a camera's shake) has wider bounds at the same scale: it
+    // takes some of the margins for a moment rather than a smaller scale and back.
+    const glm::vec2 seen = extent * density_ + 4.0f;
     const bool fits =
-        extent.x * density_ <= room.x + kMargin && extent.y * density_ <= room.y + kMargin;
-    if (!valid_ || !fits || std::abs(wanted / density_ - 1.0f) > kRescale) {
+        seen.x <= static_cast<float>(size_.x) && seen.y <= static_cast<float>(size_.y);
+    const bool near = std::abs(view.density / density_ - 1.0f) <= kRescale ||
+                      std::abs(wanted / density_ - 1.0f) <= kRescale;
+    if (!valid_ || !fits || !near) {
         density_ = wanted;
         valid_ = false;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -110,6 +111,58 @@ TEST_F(LookCacheWindow, ANotableChangeOfScaleOrSizeDrawsEverythingAgain) {
     EXPECT_EQ(cache.follow(view({0.0f, 0.0f}, 12.0f)).size(), 1u);
     cache.invalidate();
     EXPECT_EQ(cache.follow(view({0.0f, 0.0f}, 12.0f)).size(), 1u);
+}
+
+TEST_F(LookCacheWindow, AShakeThatRollsTheViewKeepsItsScaleWhileTheWindowHoldsIt) {
+    // The 200 x 300 texels seen at 10 a unit, rolled and pushed about by a shake that dies
+    // away, then still again. Rolled 12 degrees their bounds are about 258 x 335 texels: past
+    // the margins' middle, inside the 300 x 400 window. Rolled 30 degrees (323 x 360) they no
+    // longer fit it at this scale.
+    const auto rolled = [](glm::vec2 centre, float degrees) {
+        const float a = glm::radians(degrees);
+        const glm::vec2 half = glm::vec2(200.0f * std::cos(a) + 300.0f * std::abs(std::sin(a)),
+                                         300.0f * std::cos(a) + 200.0f * std::abs(std::sin(a))) /
+                               20.0f;
+        return LookCache::View{centre - half, centre + half, 10.0f};
+    };
+    const auto seenIn = [](const LookCache::View& v, float density, const Rect& window) {
+        const Rect seen{static_cast<int>(std::floor(v.min.x * density)) - 1,
+                        static_cast<int>(std::floor(v.min.y * density)) - 1,
+                        static_cast<int>(std::ceil(v.max.x * density)) + 1,
+                        static_cast<int>(std::ceil(v.max.y * density)) + 1};
+        return seen.intersect(window) == seen;
+    };
+    const glm::vec2 centre(10.0f, 15.0f);
+    const struct {
+        float roll;
+        bool kept;
+    } cases[] = {{4.0f, true}, {-12.0f, true}, {30.0f, false}};
+    for (const auto& c : cases) {
+        cache.invalidate();
+        cache.follow(rolled(centre, 0.0f));
+        float smallest = cache.density();
+        for (int frame = 0; frame <= 12; ++frame) {
+            const float left = 1.0f - static_cast<float>(frame) / 12.0f;
+            const glm::vec2 push =
+                glm::vec2(std::sin(frame * 2.1f), std::cos(frame * 1.7f)) * 0.4f * left;
+            const LookCache::View v = rolled(centre + push, c.roll * left * (frame % 2 ? -1 : 1));
+            const Rect before = cache.window();
+            const float scale = cache.density();
+            const auto stale = cache.follow(v);
+            smallest = std::min(smallest, cache.density());
+            EXPECT_TRUE(seenIn(v, cache.density(), cache.window()))
+                << c.roll << " degrees, frame " << frame << ": what is seen is in the window";
+            if (!c.kept) continue;
+            EXPECT_FLOAT_EQ(cache.density(), scale) << c.roll << " degrees, frame " << frame;
+            std::vector<Rect> parts = stale;
+            parts.push_back(cache.window().intersect(before));
+            EXPECT_TRUE(tiles(parts, cache.window()) && !cache.window().intersect(before).empty())
+                << c.roll << " degrees, frame " << frame << ": strips, not the whole window";
+        }
+        if (!c.kept) {
+            EXPECT_LT(smallest, 10.0f) << "a view too wide for the window is made smaller";
+        }
+    }
 }
 
 TEST_F(LookCacheWindow, AViewLargerThanTheTextureIsKeptAtFewerTexels) {
