@@ -15,6 +15,22 @@ int roundUp(int value, int step) {
     return (value + step - 1) / step * step;
 }
 
+// The parts of `a` outside `b`: the rows below and above it, then the columns beside it.
+void subtract(const LookCache::Rect& a, const LookCache::Rect& b,
+              std::vector<LookCache::Rect>& out) {
+    const LookCache::Rect in = a.intersect(b);
+    if (in.empty()) {
+        out.push_back(a);
+        return;
+    }
+    const LookCache::Rect parts[4] = {{a.x0, a.y0, a.x1, in.y0},
+                                      {a.x0, in.y1, a.x1, a.y1},
+                                      {a.x0, in.y0, in.x0, in.y1},
+                                      {in.x1, in.y0, a.x1, in.y1}};
+    for (const LookCache::Rect& r : parts)
+        if (!r.empty()) out.push_back(r);
+}
+
 }  // namespace
 
 LookCache::Rect LookCache::Rect::intersect(const Rect& o) const {
@@ -188,8 +204,20 @@ std::vector<LookCache::Rect> LookCache::plan(std::vector<Rect> stale,
     for (const Rect& r : pending_) area += r.area();
     if (defer && stale.empty() && pendingFrames_ < kFoldFrames && area * kFoldShare <= all.area())
         return stale;
-    for (const Rect& r : pending_)
-        if (const Rect in = r.intersect(all); !in.empty()) stale.push_back(in);
+    // The boxes less what the strips draw anyway (a fold as the window moves: the restart's,
+    // as the camera starts back up, would draw its rows in the strips twice).
+    const std::size_t strips = stale.size();
+    std::vector<Rect> left, next;
+    for (const Rect& r : pending_) {
+        left.assign(1, r.intersect(all));
+        for (std::size_t i = 0; i < strips && !left.empty(); ++i) {
+            next.clear();
+            for (const Rect& l : left) subtract(l, stale[i], next);
+            left.swap(next);
+        }
+        for (const Rect& l : left)
+            if (!l.empty()) stale.push_back(l);
+    }
     pending_.clear();
     pendingFrames_ = 0;
     return stale;

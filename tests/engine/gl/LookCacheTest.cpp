@@ -247,6 +247,28 @@ TEST_F(LookCacheFolds, BoxesThatTouchWaitAsOneAndOthersApart) {
     EXPECT_EQ(cache.pending(), (std::vector<Rect>{{10, 10, 60, 60}}));
 }
 
+TEST_F(LookCacheFolds, AFoldAsTheWindowMovesDrawsNoTexelTwice) {
+    // A tall box changes (a dug column whitened at once) in a frame whose camera moves on both
+    // axes: the strips that come into the window cross it.
+    const auto stale = cache.follow(view({-6.0f, 8.0f}));
+    ASSERT_FALSE(stale.empty());
+    const Rect box = Rect{120, -60, 200, 500}.intersect(cache.window());
+    const auto drawn = cache.plan(stale, {box}, true);
+    std::size_t area = 0, strips = 0, both = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        for (std::size_t j = i + 1; j < drawn.size(); ++j)
+            EXPECT_TRUE(drawn[i].intersect(drawn[j]).empty()) << i << " and " << j << " overlap";
+        area += drawn[i].area();
+    }
+    for (const Rect& s : stale) {
+        strips += s.area();
+        both += s.intersect(box).area();
+    }
+    ASSERT_GT(both, 0u) << "the strips cross the box";
+    EXPECT_EQ(area, strips + box.area() - both) << "the strips and the box, each texel once";
+    EXPECT_TRUE(cache.pending().empty());
+}
+
 // Through digging frames, moves of the window and a change of scale: every texel whose look
 // changed is either drawn into the texture or waiting for the frame to draw it, never lost.
 TEST_F(LookCacheFolds, NoChangedTexelIsLostAcrossFoldsMovesRescalesAndARestart) {
