@@ -87,9 +87,14 @@ std::optional<LookCache::View> LookCache::viewOf(const glm::mat4& toClip, float 
 }
 
 glm::ivec2 LookCache::sizeFor(glm::ivec2 pixels, int maxSize) {
-    return glm::min(
-        glm::ivec2(roundUp(pixels.x + 2 * kMargin, 16), roundUp(pixels.y + 2 * kMargin, 16)),
-        glm::ivec2(maxSize));
+    // The rolled screen's bounds, with the filter's texel each side and a texel's rounding.
+    const float roll = glm::radians(kRollDegrees);
+    const glm::vec2 p(pixels);
+    const glm::vec2 rolled = glm::vec2(p.x * std::cos(roll) + p.y * std::sin(roll),
+                                       p.y * std::cos(roll) + p.x * std::sin(roll)) +
+                             4.0f;
+    const glm::ivec2 need = glm::max(pixels + 2 * kMargin, glm::ivec2(glm::ceil(rolled)));
+    return glm::min(glm::ivec2(roundUp(need.x, 16), roundUp(need.y, 16)), glm::ivec2(maxSize));
 }
 
 std::vector<LookCache::Piece> LookCache::pieces(const Rect& r, glm::ivec2 size) {

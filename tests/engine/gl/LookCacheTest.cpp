@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
 #include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -368,6 +369,35 @@ TEST(LookCache, TheTextureHoldsTheScreenAndItsMarginsUpToTheLargestSize) {
     EXPECT_GE(tall.y, 1920 + 2 * LookCache::kMargin);
     EXPECT_LE(tall.y, 2048);
     EXPECT_EQ(LookCache::sizeFor({4000, 4000}, 2048), glm::ivec2(2048));
+}
+
+TEST(LookCache, AScreenOfAnyShapeRolledByAShakeKeepsTheCachesScale) {
+    // The screen straight on at 10 pixels a unit, then rolled as far as the game's shake goes
+    // (4.4 degrees) either way: the cache keeps its scale and draws strips at most.
+    for (const glm::ivec2 pixels :
+         {glm::ivec2(540, 960), glm::ivec2(1080, 1920), glm::ivec2(900, 700),
+          glm::ivec2(1920, 1080), glm::ivec2(720, 1600)}) {
+        SCOPED_TRACE(std::to_string(pixels.x) + "x" + std::to_string(pixels.y));
+        LookCache cache;
+        cache.resize(LookCache::sizeFor(pixels, 4096));
+        const glm::vec2 centre(30.0f, -80.0f);
+        const auto screen = [&](float degrees) {
+            const float a = glm::radians(degrees);
+            const glm::vec2 p(pixels);
+            const glm::vec2 half = glm::vec2(p.x * std::cos(a) + p.y * std::abs(std::sin(a)),
+                                             p.y * std::cos(a) + p.x * std::abs(std::sin(a))) /
+                                   20.0f;
+            return LookCache::View{centre - half, centre + half, 10.0f};
+        };
+        cache.follow(screen(0.0f));
+        for (const float roll : {4.4f, -4.4f, 2.0f, 0.0f}) {
+            const Rect before = cache.window();
+            const auto stale = cache.follow(screen(roll));
+            EXPECT_FLOAT_EQ(cache.density(), 10.0f) << roll;
+            for (const Rect& r : stale) EXPECT_NE(r, cache.window()) << roll << ": all again";
+            EXPECT_FALSE(cache.window().intersect(before).empty()) << roll;
+        }
+    }
 }
 
 }  // namespace
