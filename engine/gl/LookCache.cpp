@@ -122,7 +122,7 @@ void LookCache::resize(glm::ivec2 size) {
     valid_ = false;
 }
 
-std::vector<LookCache::Rect> LookCache::follow(const View& view) {
+std::vector<LookCache::Rect> LookCache::follow(const View& view, bool least) {
     // The density: the view's, capped so that what is seen fits inside the margins.
     const glm::vec2 extent = glm::max(view.max - view.min, glm::vec2(1e-6f));
     const glm::vec2 room = glm::max(glm::vec2(size_ - 2 * kMargin), glm::vec2(1.0f));
@@ -147,9 +147,14 @@ std::vector<LookCache::Rect> LookCache::follow(const View& view) {
                        static_cast<int>(std::ceil(view.max.y * density_)) + 1};
     const Rect old = window();
     if (valid_ && visible.intersect(old) == visible) return {};
-    // Centred on what is seen, so that the next moves find room.
-    origin_ = glm::ivec2((visible.x0 + visible.x1 - size_.x) / 2,
-                         (visible.y0 + visible.y1 - size_.y) / 2);
+    if (valid_ && least) {
+        origin_ = glm::clamp(origin_, glm::ivec2(visible.x1, visible.y1) - size_,
+                             glm::ivec2(visible.x0, visible.y0));
+    } else {
+        // Centred on what is seen, so that the next moves find room.
+        origin_ = glm::ivec2((visible.x0 + visible.x1 - size_.x) / 2,
+                             (visible.y0 + visible.y1 - size_.y) / 2);
+    }
     const Rect now = window();
     if (!valid_ || now.intersect(old).empty()) {
         valid_ = true;

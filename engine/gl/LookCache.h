@@ -87,7 +87,9 @@ public:
     // (the view's, unless it is within kRescale of the cache's own), moves the window over
     // `view` when the view is about to leave it, and returns the texels that are not up to
     // date: the strips that came into the window, or the whole window.
-    std::vector<Rect> follow(const View& view);
+    // With `least`, the window moves no further than the view needs (a frame that draws a
+    // large change into the texture as well: the rest of the move waits for the next one).
+    std::vector<Rect> follow(const View& view, bool least = false);
     // Marks everything stale (the look, its inputs or the mesh changed).
     void invalidate() { valid_ = false; }
     // The plane texels within `reach` texels of the mesh-space box [min, max], in the window.

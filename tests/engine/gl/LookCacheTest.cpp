@@ -97,6 +97,26 @@ TEST_F(LookCacheWindow, MovesDrawOnlyWhatComesIntoTheWindow) {
     EXPECT_EQ(far[0], cache.window());
 }
 
+TEST_F(LookCacheWindow, AMoveInAFrameThatDrawsALargeChangeTakesOnlyTheRowsTheViewNeeds) {
+    cache.follow(view({0.0f, 0.0f}));
+    // 8 units up (80 texels, past the 50 above): 31 rows come in, not the 80 and a margin's.
+    const Rect before = cache.window();
+    const auto stale = cache.follow(view({0.0f, 8.0f}), true);
+    const Rect now = cache.window();
+    EXPECT_EQ(now.x0, before.x0);
+    EXPECT_EQ(now.y0 - before.y0, 31);
+    const Rect seen{-1, 79, 201, 381};
+    EXPECT_EQ(seen.intersect(now), seen);
+    EXPECT_EQ(now.y1, seen.y1) << "the view at the window's edge";
+    std::vector<Rect> parts = stale;
+    parts.push_back(now.intersect(before));
+    EXPECT_TRUE(tiles(parts, now));
+    // Still within: nothing; the next move centres the window again.
+    EXPECT_TRUE(cache.follow(view({0.0f, 7.0f})).empty());
+    cache.follow(view({0.0f, 9.0f}));
+    EXPECT_EQ(cache.window().y0, (89 + 391 - 400) / 2);
+}
+
 TEST_F(LookCacheWindow, ANotableChangeOfScaleOrSizeDrawsEverythingAgain) {
     cache.follow(view({0.0f, 0.0f}));
     // A few percent closer: the texels stay as they are.
