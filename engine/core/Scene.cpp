@@ -188,7 +188,10 @@ const std::vector<Component*>& Scene::ordered() {
 
 namespace {
 constexpr std::uint8_t kCallbackBits[3] = {1, 2, 4};  // Component's k*UpdateBit, by list
-}
+// Destroyed objects freed at the end of a frame: at least these many (a dig destroys a few a
+// frame), and a quarter of those waiting.
+constexpr std::size_t kFreedEachFrame = 32;
+}  // namespace
 
 std::vector<Component*>& Scene::callbackList(int index) {
     const std::vector<Component*>& all = ordered();
@@ -339,12 +342,14 @@ void Scene::flushDestroyed() {
         o->parent_ = nullptr;
         bury(*o);
     }
-    releaseGraveyard();
+    releaseGraveyard(false);
 }
 
-void Scene::releaseGraveyard() {
+void Scene::releaseGraveyard(bool all) {
     std::erase_if(unstarted_, [](const Component* c) { return !c->alive_; });
-    graveyard_.clear();
+    std::size_t freed = graveyard_.size();
+    if (!all) freed = std::min(freed, std::max(kFreedEachFrame, freed / 4));
+    graveyard_.erase(graveyard_.begin(), graveyard_.begin() + static_cast<std::ptrdiff_t>(freed));
     if (holes_ > 0 && 2 * holes_ >= objects_.size()) compact();
 }
 
@@ -352,7 +357,7 @@ void Scene::clear(bool keepPersistent) {
     pendingDestroy_.clear();
     for (GameObject* r : roots())
         if (!keepPersistent || !r->persistent_) destroyImmediate(*r);
-    releaseGraveyard();
+    releaseGraveyard(true);
     pendingAwake_.clear();
 }
 

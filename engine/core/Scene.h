@@ -130,8 +130,10 @@ private:
                             std::optional<Pose> pose);
 
     void forgetMoved(Transform& t);
-    // Frees destroyed objects; nothing may point at their components afterwards.
-    void releaseGraveyard();
+    // Frees destroyed objects, the oldest first: every one, or (at the end of a frame) a share
+    // of them, so that a burst (the hundreds a restart clears) is freed over a few frames.
+    // Nothing may point at their components once they are freed; handles read null at once.
+    void releaseGraveyard(bool all);
 
     Engine* engine_;
     // Before objects_: destroyed objects leave this list as they go.

@@ -15,6 +15,22 @@ int roundUp(int value, int step) {
     return (value + step - 1) / step * step;
 }
 
+// The parts of `a` outside `b`: the rows below and above it, then the columns beside it.
+void subtract(const LookCache::Rect& a, const LookCache::Rect& b,
+              std::vector<LookCache::Rect>& out) {
+    const LookCache::Rect in = a.intersect(b);
+    if (in.empty()) {
+        out.push_back(a);
+        return;
+    }
+    const LookCache::Rect parts[4] = {{a.x0, a.y0, a.x1, in.y0},
+                                      {a.x0, in.y1, a.x1, a.y1},
+                                      {a.x0, in.y0, in.x0, in.y1},
+                                      {in.x1, in.y0, a.x1, in.y1}};
+    for (const LookCache::Rect& r : parts)
+        if (!r.empty()) out.push_back(r);
+}
+
 }  // namespace
 
 LookCache::Rect LookCache::Rect::intersect(const Rect& o) const {
@@ -71,9 +87,14 @@ std::optional<LookCache::View> LookCache::viewOf(const glm::mat4& toClip, float 
 }
 
 glm::ivec2 LookCache::sizeFor(glm::ivec2 pixels, int maxSize) {
-    return glm::min(
-        glm::ivec2(roundUp(pixels.x + 2 * kMargin, 16), roundUp(pixels.y + 2 * kMargin, 16)),
-        glm::ivec2(maxSize));
+    // The rolled screen's bounds, with the filter's texel each side and a texel's rounding.
+    const float roll = glm::radians(kRollDegrees);
+    const glm::vec2 p(pixels);
+    const glm::vec2 rolled = glm::vec2(p.x * std::cos(roll) + p.y * std::sin(roll),
+                                       p.y * std::cos(roll) + p.x * std::sin(roll)) +
+                             4.0f;
+    const glm::ivec2 need = glm::max(pixels + 2 * kMargin, glm::ivec2(glm::ceil(rolled)));
+    return glm::min(glm::ivec2(roundUp(need.x, 16), roundUp(need.y, 16)), glm::ivec2(maxSize));
 }
 
 std::vector<LookCache::Piece> LookCache::pieces(const Rect& r, glm::ivec2 size) {
@@ -101,14 +122,21 @@ void LookCache::resize(glm::ivec2 size) {
     valid_ = false;
 }
 
-std::vector<LookCache::Rect> LookCache::follow(const View& view) {
+std::vector<LookCache::Rect> LookCache::follow(const View& view, bool least) {
     // The density: the view's, capped so that what is seen fits inside the margins.
     const glm::vec2 extent = glm::max(view.max - view.min, glm::vec2(1e-6f));
     const glm::vec2 room = glm::max(glm::vec2(size_ - 2 * kMargin), glm::vec2(1.0f));
     const float wanted = std::min({view.density, room.x / extent.x, room.y / extent.y});
+    // The scale is kept while what is seen (with the filter's texel each side, rounded out)
+    // lies in the window at it, and either the view's own scale or the capped one is near it.
+    // A view rolled a few degrees (a camera's shake) has wider bounds at the same scale: it
+    // takes some of the margins for a moment rather than a smaller scale and back.
+    const glm::vec2 seen = extent * density_ + 4.0f;
     const bool fits =
-        extent.x * density_ <= room.x + kMargin && extent.y * density_ <= room.y + kMargin;
-    if (!valid_ || !fits || std::abs(wanted / density_ - 1.0f) > kRescale) {
+        seen.x <= static_cast<float>(size_.x) && seen.y <= static_cast<float>(size_.y);
+    const bool near = std::abs(view.density / density_ - 1.0f) <= kRescale ||
+                      std::abs(wanted / density_ - 1.0f) <= kRescale;
+    if (!valid_ || !fits || !near) {
         density_ = wanted;
         valid_ = false;
     }
@@ -119,9 +147,14 @@ std::vector<LookCache::Rect> LookCache::follow(const View& view) {
                        static_cast<int>(std::ceil(view.max.y * density_)) + 1};
     const Rect old = window();
     if (valid_ && visible.intersect(old) == visible) return {};
-    // Centred on what is seen, so that the next moves find room.
-    origin_ = glm::ivec2((visible.x0 + visible.x1 - size_.x) / 2,
-                         (visible.y0 + visible.y1 - size_.y) / 2);
+    if (valid_ && least) {
+        origin_ = glm::clamp(origin_, glm::ivec2(visible.x1, visible.y1) - size_,
+                             glm::ivec2(visible.x0, visible.y0));
+    } else {
+        // Centred on what is seen, so that the next moves find room.
+        origin_ = glm::ivec2((visible.x0 + visible.x1 - size_.x) / 2,
+                             (visible.y0 + visible.y1 - size_.y) / 2);
+    }
     const Rect now = window();
     if (!valid_ || now.intersect(old).empty()) {
         valid_ = true;
@@ -181,8 +214,20 @@ std::vector<LookCache::Rect> LookCache::plan(std::vector<Rect> stale,
     for (const Rect& r : pending_) area += r.area();
     if (defer && stale.empty() && pendingFrames_ < kFoldFrames && area * kFoldShare <= all.area())
         return stale;
-    for (const Rect& r : pending_)
-        if (const Rect in = r.intersect(all); !in.empty()) stale.push_back(in);
+    // The boxes less what the strips draw anyway (a fold as the window moves: the restart's,
+    // as the camera starts back up, would draw its rows in the strips twice).
+    const std::size_t strips = stale.size();
+    std::vector<Rect> left, next;
+    for (const Rect& r : pending_) {
+        left.assign(1, r.intersect(all));
+        for (std::size_t i = 0; i < strips && !left.empty(); ++i) {
+            next.clear();
+            for (const Rect& l : left) subtract(l, stale[i], next);
+            left.swap(next);
+        }
+        for (const Rect& l : left)
+            if (!l.empty()) stale.push_back(l);
+    }
     pending_.clear();
     pendingFrames_ = 0;
     return stale;

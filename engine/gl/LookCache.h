@@ -55,6 +55,9 @@ public:
 
     // Texels kept around the visible part on each side, so a small camera move draws nothing.
     static constexpr int kMargin = 48;
+    // A screen rolled this many degrees (a camera's shake) still fits the texture at one texel
+    // a pixel, so the shake keeps the cache's scale.
+    static constexpr float kRollDegrees = 5.0f;
     // A scale this far from the cache's own (as a ratio) redraws everything at the new one.
     static constexpr float kRescale = 0.1f;
     // Changed boxes are folded into the texture once the oldest has waited this many frames,
@@ -72,7 +75,8 @@ public:
     // `pixels`; none when the plane is not in view.
     static std::optional<View> viewOf(const glm::mat4& toClip, float planeZ, glm::vec2 gridMin,
                                       glm::vec2 gridMax, glm::ivec2 pixels);
-    // The texture's size for a screen, at most maxSize a side.
+    // The texture's size for a screen: the screen and its margins, or the screen rolled
+    // kRollDegrees if that is larger (a tall screen's width); at most maxSize a side.
     static glm::ivec2 sizeFor(glm::ivec2 pixels, int maxSize);
     // The pieces of `r` (in plane texels) in a width x height wrapping texture.
     static std::vector<Piece> pieces(const Rect& r, glm::ivec2 size);
@@ -83,7 +87,9 @@ public:
     // (the view's, unless it is within kRescale of the cache's own), moves the window over
     // `view` when the view is about to leave it, and returns the texels that are not up to
     // date: the strips that came into the window, or the whole window.
-    std::vector<Rect> follow(const View& view);
+    // With `least`, the window moves no further than the view needs (a frame that draws a
+    // large change into the texture as well: the rest of the move waits for the next one).
+    std::vector<Rect> follow(const View& view, bool least = false);
     // Marks everything stale (the look, its inputs or the mesh changed).
     void invalidate() { valid_ = false; }
     // The plane texels within `reach` texels of the mesh-space box [min, max], in the window.

@@ -849,9 +849,19 @@ void Renderer::updateCache(Cache& cache, const Draw& d, const FrameUniforms& fra
                              "' cannot be drawn into; drawing it plain");
         return;
     }
-    std::vector<LookCache::Rect> stale = texels.follow(*view);
-    std::vector<LookCache::Rect> changed;
     const glm::vec2 cell = grid.size / glm::vec2(grid.columns, grid.rows);
+    // Changes too large to wait are drawn into the texture in this frame; a move of the
+    // window then takes only the rows the view needs (the restart whitens a whole dug column
+    // as the camera starts back up).
+    float changedTexels = 0.0f;
+    for (const glm::ivec4& b : boxes) {
+        const glm::vec2 extent = glm::vec2(b.z - b.x, b.w - b.y) * cell * texels.density();
+        changedTexels += extent.x * extent.y;
+    }
+    const float windowTexels = static_cast<float>(texels.size().x) * texels.size().y;
+    std::vector<LookCache::Rect> stale =
+        texels.follow(*view, changedTexels * LookCache::kFoldShare > windowTexels);
+    std::vector<LookCache::Rect> changed;
     for (const glm::ivec4& b : boxes) {
         const glm::vec2 min = grid.origin + (glm::vec2(b.x, b.y) - kChangeReachVertices) * cell;
         const glm::vec2 max = grid.origin + (glm::vec2(b.z, b.w) + kChangeReachVertices) * cell;

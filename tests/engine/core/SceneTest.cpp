@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/core/Handle.h"
 #include "tests/support/TestEngine.h"
 
 using namespace engine;
@@ -14,6 +18,14 @@ struct Marker : Cloneable<Marker> {
 };
 
 struct NotCopyable : Component {};
+
+// Counts its frees.
+struct Counted : Component {
+    int* freed = nullptr;
+    ~Counted() override {
+        if (freed) ++*freed;
+    }
+};
 
 }  // namespace
 
@@ -149,4 +161,41 @@ TEST(Scene, DestroyingManyObjectsKeepsTheOthersInSceneOrder) {
     EXPECT_EQ(scene.roots().back(), &late);
     scene.destroyImmediate(*children[7]);
     EXPECT_EQ(scene.find("Parent/7"), nullptr);
+}
+
+// A burst of destroyed objects (a restart clears hundreds) is freed over a few frames' ends,
+// never before the end of the frame it was destroyed in; handles read null at once, and an
+// unload frees what still waits.
+TEST(Scene, ABurstOfDestroyedObjectsIsFreedOverTheNextFramesEnds) {
+    TestEngine t;
+    Scene& scene = t.scene();
+    int freed = 0;
+    std::vector<Handle<Counted>> handles;
+    for (int i = 0; i < 300; ++i) {
+        auto& o = scene.createObject("Piece" + std::to_string(i));
+        o.addComponent<Counted>().freed = &freed;
+        o.addComponent<Counted>().freed = &freed;
+        handles.emplace_back(o.getComponent<Counted>());
+    }
+    for (GameObject* r : scene.roots()) scene.destroy(*r);
+    EXPECT_EQ(freed, 0) << "freed before the frame's end";
+    scene.flushDestroyed();
+    EXPECT_GT(freed, 0);
+    EXPECT_LT(freed, 600) << "a burst is freed in parts";
+    EXPECT_EQ(scene.objectCount(), 0u);
+    for (const auto& h : handles) EXPECT_EQ(h.get(), nullptr);
+    int frames = 1;
+    for (; freed < 600 && frames < 20; ++frames) scene.flushDestroyed();
+    EXPECT_EQ(freed, 600);
+    EXPECT_LE(frames, 12) << "every one freed within a few frames";
+
+    // Destroyed, waiting to be freed, when the scene unloads.
+    freed = 0;
+    for (int i = 0; i < 100; ++i)
+        scene.createObject("Late" + std::to_string(i)).addComponent<Counted>().freed = &freed;
+    for (GameObject* r : scene.roots()) scene.destroy(*r);
+    scene.flushDestroyed();
+    ASSERT_LT(freed, 100);
+    scene.clear(false);
+    EXPECT_EQ(freed, 100);
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
+#include <string>
 #include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -95,6 +97,26 @@ TEST_F(LookCacheWindow, MovesDrawOnlyWhatComesIntoTheWindow) {
     EXPECT_EQ(far[0], cache.window());
 }
 
+TEST_F(LookCacheWindow, AMoveInAFrameThatDrawsALargeChangeTakesOnlyTheRowsTheViewNeeds) {
+    cache.follow(view({0.0f, 0.0f}));
+    // 8 units up (80 texels, past the 50 above): 31 rows come in, not the 80 and a margin's.
+    const Rect before = cache.window();
+    const auto stale = cache.follow(view({0.0f, 8.0f}), true);
+    const Rect now = cache.window();
+    EXPECT_EQ(now.x0, before.x0);
+    EXPECT_EQ(now.y0 - before.y0, 31);
+    const Rect seen{-1, 79, 201, 381};
+    EXPECT_EQ(seen.intersect(now), seen);
+    EXPECT_EQ(now.y1, seen.y1) << "the view at the window's edge";
+    std::vector<Rect> parts = stale;
+    parts.push_back(now.intersect(before));
+    EXPECT_TRUE(tiles(parts, now));
+    // Still within: nothing; the next move centres the window again.
+    EXPECT_TRUE(cache.follow(view({0.0f, 7.0f})).empty());
+    cache.follow(view({0.0f, 9.0f}));
+    EXPECT_EQ(cache.window().y0, (89 + 391 - 400) / 2);
+}
+
 TEST_F(LookCacheWindow, ANotableChangeOfScaleOrSizeDrawsEverythingAgain) {
     cache.follow(view({0.0f, 0.0f}));
     // A few percent closer: the texels stay as they are.
@@ -110,6 +132,58 @@ TEST_F(LookCacheWindow, ANotableChangeOfScaleOrSizeDrawsEverythingAgain) {
     EXPECT_EQ(cache.follow(view({0.0f, 0.0f}, 12.0f)).size(), 1u);
     cache.invalidate();
     EXPECT_EQ(cache.follow(view({0.0f, 0.0f}, 12.0f)).size(), 1u);
+}
+
+TEST_F(LookCacheWindow, AShakeThatRollsTheViewKeepsItsScaleWhileTheWindowHoldsIt) {
+    // The 200 x 300 texels seen at 10 a unit, rolled and pushed about by a shake that dies
+    // away, then still again. Rolled 12 degrees their bounds are about 258 x 335 texels: past
+    // the margins' middle, inside the 300 x 400 window. Rolled 30 degrees (323 x 360) they no
+    // longer fit it at this scale.
+    const auto rolled = [](glm::vec2 centre, float degrees) {
+        const float a = glm::radians(degrees);
+        const glm::vec2 half = glm::vec2(200.0f * std::cos(a) + 300.0f * std::abs(std::sin(a)),
+                                         300.0f * std::cos(a) + 200.0f * std::abs(std::sin(a))) /
+                               20.0f;
+        return LookCache::View{centre - half, centre + half, 10.0f};
+    };
+    const auto seenIn = [](const LookCache::View& v, float density, const Rect& window) {
+        const Rect seen{static_cast<int>(std::floor(v.min.x * density)) - 1,
+                        static_cast<int>(std::floor(v.min.y * density)) - 1,
+                        static_cast<int>(std::ceil(v.max.x * density)) + 1,
+                        static_cast<int>(std::ceil(v.max.y * density)) + 1};
+        return seen.intersect(window) == seen;
+    };
+    const glm::vec2 centre(10.0f, 15.0f);
+    const struct {
+        float roll;
+        bool kept;
+    } cases[] = {{4.0f, true}, {-12.0f, true}, {30.0f, false}};
+    for (const auto& c : cases) {
+        cache.invalidate();
+        cache.follow(rolled(centre, 0.0f));
+        float smallest = cache.density();
+        for (int frame = 0; frame <= 12; ++frame) {
+            const float left = 1.0f - static_cast<float>(frame) / 12.0f;
+            const glm::vec2 push =
+                glm::vec2(std::sin(frame * 2.1f), std::cos(frame * 1.7f)) * 0.4f * left;
+            const LookCache::View v = rolled(centre + push, c.roll * left * (frame % 2 ? -1 : 1));
+            const Rect before = cache.window();
+            const float scale = cache.density();
+            const auto stale = cache.follow(v);
+            smallest = std::min(smallest, cache.density());
+            EXPECT_TRUE(seenIn(v, cache.density(), cache.window()))
+                << c.roll << " degrees, frame " << frame << ": what is seen is in the window";
+            if (!c.kept) continue;
+            EXPECT_FLOAT_EQ(cache.density(), scale) << c.roll << " degrees, frame " << frame;
+            std::vector<Rect> parts = stale;
+            parts.push_back(cache.window().intersect(before));
+            EXPECT_TRUE(tiles(parts, cache.window()) && !cache.window().intersect(before).empty())
+                << c.roll << " degrees, frame " << frame << ": strips, not the whole window";
+        }
+        if (!c.kept) {
+            EXPECT_LT(smallest, 10.0f) << "a view too wide for the window is made smaller";
+        }
+    }
 }
 
 TEST_F(LookCacheWindow, AViewLargerThanTheTextureIsKeptAtFewerTexels) {
@@ -192,6 +266,28 @@ TEST_F(LookCacheFolds, BoxesThatTouchWaitAsOneAndOthersApart) {
     // A box joining both makes one.
     frame({{25, 20, 55, 55}});
     EXPECT_EQ(cache.pending(), (std::vector<Rect>{{10, 10, 60, 60}}));
+}
+
+TEST_F(LookCacheFolds, AFoldAsTheWindowMovesDrawsNoTexelTwice) {
+    // A tall box changes (a dug column whitened at once) in a frame whose camera moves on both
+    // axes: the strips that come into the window cross it.
+    const auto stale = cache.follow(view({-6.0f, 8.0f}));
+    ASSERT_FALSE(stale.empty());
+    const Rect box = Rect{120, -60, 200, 500}.intersect(cache.window());
+    const auto drawn = cache.plan(stale, {box}, true);
+    std::size_t area = 0, strips = 0, both = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        for (std::size_t j = i + 1; j < drawn.size(); ++j)
+            EXPECT_TRUE(drawn[i].intersect(drawn[j]).empty()) << i << " and " << j << " overlap";
+        area += drawn[i].area();
+    }
+    for (const Rect& s : stale) {
+        strips += s.area();
+        both += s.intersect(box).area();
+    }
+    ASSERT_GT(both, 0u) << "the strips cross the box";
+    EXPECT_EQ(area, strips + box.area() - both) << "the strips and the box, each texel once";
+    EXPECT_TRUE(cache.pending().empty());
 }
 
 // Through digging frames, moves of the window and a change of scale: every texel whose look
@@ -293,6 +389,35 @@ TEST(LookCache, TheTextureHoldsTheScreenAndItsMarginsUpToTheLargestSize) {
     EXPECT_GE(tall.y, 1920 + 2 * LookCache::kMargin);
     EXPECT_LE(tall.y, 2048);
     EXPECT_EQ(LookCache::sizeFor({4000, 4000}, 2048), glm::ivec2(2048));
+}
+
+TEST(LookCache, AScreenOfAnyShapeRolledByAShakeKeepsTheCachesScale) {
+    // The screen straight on at 10 pixels a unit, then rolled as far as the game's shake goes
+    // (4.4 degrees) either way: the cache keeps its scale and draws strips at most.
+    for (const glm::ivec2 pixels :
+         {glm::ivec2(540, 960), glm::ivec2(1080, 1920), glm::ivec2(900, 700),
+          glm::ivec2(1920, 1080), glm::ivec2(720, 1600)}) {
+        SCOPED_TRACE(std::to_string(pixels.x) + "x" + std::to_string(pixels.y));
+        LookCache cache;
+        cache.resize(LookCache::sizeFor(pixels, 4096));
+        const glm::vec2 centre(30.0f, -80.0f);
+        const auto screen = [&](float degrees) {
+            const float a = glm::radians(degrees);
+            const glm::vec2 p(pixels);
+            const glm::vec2 half = glm::vec2(p.x * std::cos(a) + p.y * std::abs(std::sin(a)),
+                                             p.y * std::cos(a) + p.x * std::abs(std::sin(a))) /
+                                   20.0f;
+            return LookCache::View{centre - half, centre + half, 10.0f};
+        };
+        cache.follow(screen(0.0f));
+        for (const float roll : {4.4f, -4.4f, 2.0f, 0.0f}) {
+            const Rect before = cache.window();
+            const auto stale = cache.follow(screen(roll));
+            EXPECT_FLOAT_EQ(cache.density(), 10.0f) << roll;
+            for (const Rect& r : stale) EXPECT_NE(r, cache.window()) << roll << ": all again";
+            EXPECT_FALSE(cache.window().intersect(before).empty()) << roll;
+        }
+    }
 }
 
 }  // namespace
