@@ -22,6 +22,7 @@
 #include "engine/render/Looks.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "tests/support/GridView.h"
 #include "tests/support/OffscreenGl.h"
 
 namespace {
@@ -54,32 +55,19 @@ protected:
             engine::Mesh::grid("ground", {-3.0f, -3.0f, 0.0f}, {6.0f, 6.0f}, 12, 12));
         ground_->setColors(std::vector<engine::Color32>(ground_->vertexCount(), kWhite));
         engine_.registerScene(0, [this](engine::Scene& s) {
-            engine::GameObject& g = s.createObject("ground");
-            g.addComponent<engine::MeshFilter>().setSharedMesh(ground_);
-            engine::Material material;
-            material.look = "marks";
-            g.addComponent<engine::MeshRenderer>().setMaterial(material);
-            engine::GameObject& c = s.createObject("camera");
-            camera_ = &c.addComponent<engine::Camera>();
-            camera_->setOrthographic(true);
-            camera_->setOrthographicSize(5.0f);
-            // Looking down -z (the camera looks along its +z), rolled.
-            c.transform().setRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)) *
-                                      glm::angleAxis(glm::pi<float>() / 4, glm::vec3(0, 0, 1)));
+            camera_ =
+                &testing_support::addGridView(s, ground_, "marks", 5.0f, glm::pi<float>() / 4);
         });
         engine_.loadSceneNow(0);
-        engine::WindowOptions options;
-        options.width = options.height = kSide;
-        options.vsync = false;
-        options.holdFrameRate = false;
-        options.multisample = 0;
-        options.afterFrame = [this] {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-            glReadPixels(kSide / 2, kSide / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, centre_.data());
-            return true;
-        };
         std::string error;
-        window_ = engine::Window::open(engine_, options, error);
+        window_ = testing_support::openSquareWindow(
+            engine_, kSide,
+            [this] {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+                glReadPixels(kSide / 2, kSide / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, centre_.data());
+                return true;
+            },
+            error);
         ASSERT_TRUE(window_) << error;
     }
 

@@ -23,6 +23,7 @@
 #include "engine/render/Looks.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "tests/support/GridView.h"
 #include "tests/support/OffscreenGl.h"
 
 namespace {
@@ -53,32 +54,19 @@ protected:
             engine::Mesh::grid("grid", {-1.5f, -1.5f, 0.0f}, {3.0f, 3.0f}, kColumns, kColumns));
         grid_->setColors(std::vector<engine::Color32>(grid_->vertexCount(), kWhite));
         engine_.registerScene(0, [this](engine::Scene& s) {
-            engine::GameObject& g = s.createObject("grid");
-            g.addComponent<engine::MeshFilter>().setSharedMesh(grid_);
-            engine::Material material;
-            material.look = "map";
-            g.addComponent<engine::MeshRenderer>().setMaterial(material);
-            engine::GameObject& c = s.createObject("camera");
-            camera_ = &c.addComponent<engine::Camera>();
-            camera_->setOrthographic(true);
-            camera_->setOrthographicSize(2.0f);
-            // Looking down -z (the camera looks along its +z).
-            c.transform().setRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)));
-            c.transform().setPosition({0.0f, 0.0f, 10.0f});
+            camera_ = &testing_support::addGridView(s, grid_, "map", 2.0f);
+            camera_->transform().setPosition({0.0f, 0.0f, 10.0f});
         });
         engine_.loadSceneNow(0);
-        engine::WindowOptions options;
-        options.width = options.height = kSide;
-        options.vsync = false;
-        options.holdFrameRate = false;
-        options.multisample = 0;
-        options.afterFrame = [this] {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-            glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, screen_.data());
-            return true;
-        };
         std::string error;
-        window_ = engine::Window::open(engine_, options, error);
+        window_ = testing_support::openSquareWindow(
+            engine_, kSide,
+            [this] {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+                glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, screen_.data());
+                return true;
+            },
+            error);
         ASSERT_TRUE(window_) << error;
     }
 
