@@ -406,26 +406,30 @@ void MeshBuffers::sendColorRects(GLuint texture, const Mesh& mesh,
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
+namespace {
+
+// The rows of both ranges (first, last; empty when last < first), and those between.
+glm::ivec2 uniteRows(glm::ivec2 a, glm::ivec2 b) {
+    if (a.y < a.x) return b;
+    if (b.y < b.x) return a;
+    return {std::min(a.x, b.x), std::max(a.y, b.y)};
+}
+
+}  // namespace
+
 void MeshBuffers::sendToNextCopy(Gpu& gpu, const Mesh& mesh, const std::vector<glm::ivec4>& rects,
                                  glm::ivec2 rows, bool all) {
     const std::size_t next = (gpu.mapTurn + 1) % gpu.mapCopies.size();
     for (std::size_t i = 0; i < gpu.mapCopies.size(); ++i) {
         Gpu::MapCopy& other = gpu.mapCopies[i];
         if (i == next || other.missedAll) continue;
+        other.missedAll = all;
         if (all) {
-            other.missedAll = true;
             other.missedRects.clear();
             continue;
         }
         other.missedRects.insert(other.missedRects.end(), rects.begin(), rects.end());
-        if (rows.y < rows.x) continue;
-        if (other.missedLastRow < other.missedFirstRow) {
-            other.missedFirstRow = rows.x;
-            other.missedLastRow = rows.y;
-        } else {
-            other.missedFirstRow = std::min(other.missedFirstRow, rows.x);
-            other.missedLastRow = std::max(other.missedLastRow, rows.y);
-        }
+        other.missedRows = uniteRows(other.missedRows, rows);
     }
     Gpu::MapCopy& copy = gpu.mapCopies[next];
     if (all || copy.missedAll) {
@@ -437,19 +441,13 @@ void MeshBuffers::sendToNextCopy(Gpu& gpu, const Mesh& mesh, const std::vector<g
         uploadedBytes_ += gpu.vertexCount * sizeof(Color32);
         sendPlainRows(gpu, copy.plain, {0, gpu.plainHeight - 1});
     } else {
+        copy.missedRects.insert(copy.missedRects.end(), rects.begin(), rects.end());
         sendColorRects(copy.color, mesh, copy.missedRects);
-        sendColorRects(copy.color, mesh, rects);
-        glm::ivec2 sent = rows;
-        if (copy.missedLastRow >= copy.missedFirstRow)
-            sent = rows.y < rows.x ? glm::ivec2(copy.missedFirstRow, copy.missedLastRow)
-                                   : glm::ivec2(std::min(rows.x, copy.missedFirstRow),
-                                                std::max(rows.y, copy.missedLastRow));
-        sendPlainRows(gpu, copy.plain, sent);
+        sendPlainRows(gpu, copy.plain, uniteRows(copy.missedRows, rows));
     }
     copy.missedAll = false;
     copy.missedRects.clear();
-    copy.missedFirstRow = 0;
-    copy.missedLastRow = -1;
+    copy.missedRows = {0, -1};
     gpu.mapTurn = next;
     gpu.colorMap = copy.color;
     gpu.plainMap = copy.plain;

@@ -74,8 +74,8 @@ public:
         struct MapCopy {
             GLuint color = 0, plain = 0;
             bool missedAll = false;
-            std::vector<glm::ivec4> missedRects;         // of the colour map, as uploadRects gives
-            int missedFirstRow = 0, missedLastRow = -1;  // rows of the plain map's blocks
+            std::vector<glm::ivec4> missedRects;  // of the colour map, as uploadRects gives
+            glm::ivec2 missedRows{0, -1};         // of the plain map's blocks: first, last
         };
         std::vector<MapCopy> mapCopies;
         std::size_t mapTurn = 0;  // the copy drawn from: colorMap and plainMap
