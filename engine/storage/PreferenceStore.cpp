@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/storage/DiskSync.h"
 #include "engine/storage/WriteBack.h"
 
 namespace engine {
@@ -99,17 +100,24 @@ PreferenceStore::PreferenceStore(const std::filesystem::path& file, Access acces
         // Another process (the game, `drill --print-save`) may hold the lock for a moment.
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
         // WAL: a commit appends to the log, so a kill mid-write leaves the last committed value.
-        // synchronous=FULL: the log is synced at every commit, so a value is on disk when
-        // setString returns, even across a power cut; NORMAL would only survive a crash of this
-        // process. Saves are rare (a few per dig) and cost about 0.3 ms each.
+        // synchronous=NORMAL: a commit does not wait for the disk (0.5-5 ms a save, in the
+        // frame that asked for it); the log is in the file when setString returns, safe from a
+        // crash of the game, and sync_ brings it to the disk a moment later, safe from a power
+        // cut. A checkpoint still syncs (SQLite's own order, so a power cut never breaks the
+        // file).
         const char* setup =
             "PRAGMA journal_mode=WAL;"
-            "PRAGMA synchronous=FULL;"
+            "PRAGMA synchronous=NORMAL;"
             "CREATE TABLE IF NOT EXISTS preferences ("
             " key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;";
         if (!readOnly && sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
             fail("cannot set up the preference store", {});
         checkIntegrity();
+        if (!readOnly) {
+            std::filesystem::path log = file_;
+            log += "-wal";
+            sync_ = std::make_unique<DiskSync>(std::move(log));
+        }
         auto prepare = [this](const char* sql, sqlite3_stmt** statement) {
             if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) !=
                 SQLITE_OK)
@@ -133,6 +141,7 @@ PreferenceStore::PreferenceStore(const std::filesystem::path& file, Access acces
 }
 
 PreferenceStore::~PreferenceStore() {
+    sync_.reset();
     statements_.reset();
     if (db_) sqlite3_close(db_);
 }
@@ -141,15 +150,18 @@ PreferenceStore::PreferenceStore(PreferenceStore&& other) noexcept
     : file_(std::move(other.file_)),
       db_(std::exchange(other.db_, nullptr)),
       statements_(std::move(other.statements_)),
+      sync_(std::move(other.sync_)),
       pending_(std::move(other.pending_)) {}
 
 PreferenceStore& PreferenceStore::operator=(PreferenceStore&& other) noexcept {
     if (this != &other) {
+        sync_.reset();
         statements_.reset();
         if (db_) sqlite3_close(db_);
         file_ = std::move(other.file_);
         db_ = std::exchange(other.db_, nullptr);
         statements_ = std::move(other.statements_);
+        sync_ = std::move(other.sync_);
         pending_ = std::move(other.pending_);
     }
     return *this;
@@ -242,6 +254,7 @@ void PreferenceStore::setString(std::string_view key, std::string_view value) {
     bindText(s, 2, value);
     if (sqlite3_step(s) != SQLITE_DONE) fail("cannot write", key);
     if (auto kept = pending_.find(key); kept != pending_.end()) pending_.erase(kept);
+    sync_->request();
     writeBack();
 }
 
@@ -289,6 +302,7 @@ void PreferenceStore::remove(std::string_view key) {
     bindText(s, 1, key);
     if (sqlite3_step(s) != SQLITE_DONE) fail("cannot remove", key);
     if (auto kept = pending_.find(key); kept != pending_.end()) pending_.erase(kept);
+    sync_->request();
     writeBack();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// The preference store: string values under string keys, kept in one SQLite file. A write is on
-// disk when the call returns, and a crash at any moment leaves each key with its old or its new
-// value, never a broken one.
+// The preference store: string values under string keys, kept in one SQLite file. A write is in
+// the file when the call returns, where a crash or a kill of the game cannot take it, and on the
+// disk itself (safe from a power cut) a moment later, without the caller waiting for the disk.
+// A crash or a power cut at any moment leaves each key with its old or its new value, never a
+// broken one.
 
 #include <filesystem>
 #include <map>
@@ -17,6 +19,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
+
+class DiskSync;
 
 class PreferenceStore {
 public:
@@ -74,6 +78,7 @@ private:
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
     std::unique_ptr<Statements> statements_;
+    std::unique_ptr<DiskSync> sync_;  // the log's data to the disk, after each write
     std::map<std::string, std::string, std::less<>> pending_;
 };
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -172,6 +174,38 @@ public:
 private:
     sqlite3* db_ = nullptr;
 };
+
+// A write does not wait for the disk, but a game killed the moment a save returns (or with
+// the store just moved to another owner) has kept it, and a store's last writes reach the file
+// that the next start reads.
+TEST_F(PreferenceStoreTest, AWriteIsKeptByAKillTheMomentItReturns) {
+    const fs::path file = dir / "prefs.db";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            engine::PreferenceStore first(file);
+            engine::PreferenceStore store(std::move(first));
+            for (int i = 0; i < 200; ++i) store.setString("saveKey", std::to_string(i));
+            store.remove("saveKey");
+            store.setString("saveKey", "last");
+            std::raise(SIGKILL);
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    {
+        engine::PreferenceStore store(file);
+        EXPECT_EQ(store.getString("saveKey"), "last");
+        for (int i = 0; i < 50; ++i) store.setString("other", std::to_string(i));
+    }
+    EXPECT_EQ(
+        engine::PreferenceStore(file, engine::PreferenceStore::Access::ReadOnly).getString("other"),
+        "49");
+}
 
 TEST_F(PreferenceStoreTest, AWriteTheStoreCannotTakeNowIsKeptAndWrittenByALaterRetry) {
     const fs::path file = dir / "prefs.db";
