@@ -20,6 +20,13 @@ namespace drill {
 
 void DrawSystem::OnInit() {
     cam = game->mainCamera;
+    // Released path points wait beside their template, out of the level's objects: a restart
+    // gives the route's points back instead of destroying hundreds of them, and the next dig
+    // places them again without copying.
+    if (config->PathPointPrefab) {
+        const engine::GameObject& point = config->PathPointPrefab->gameObject();
+        engine().service<engine::ObjectPool>().keepReleasedUnder(point, point.parent());
+    }
     auto& bus = engine::SignalBus::of(engine());
     bus.get<ExplodeDrillSignal>().addListener(this, &DrawSystem::ClearOldPath);
     bus.get<FinishReachedSignal>().addListener(this, &DrawSystem::ClearOldPath);

@@ -10,12 +10,15 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/ScenarioPlayer.h"
+#include "data/config/GameConfig.h"
 #include "data/persistence/SaveExtension.h"
 #include "data/records/GameData.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
+#include "engine/pool/ObjectPool.h"
 #include "ground/Drill.h"
 #include "ground/MeshDrawer.h"
+#include "ground/PathPoint.h"
 #include "mining/Mineable.h"
 #include "tests/flow/FlowFixture.h"
 
@@ -204,6 +207,27 @@ TEST_F(FinishAndRestart, TheRestartPutsTheDrillBackAndClearsTheDig) {
     // The ore in the scene is the next level's only, fresh from the spawn of tap-to-play.
     EXPECT_EQ(engine().scene().findObjectsOfType<drill::Mineable>().size(),
               game().mineables.size());
+}
+
+// The route's points go back to the pool at the restart, not into the bin: the next dig's
+// route takes them again instead of copying hundreds of new ones.
+TEST_F(FinishAndRestart, TheNextDigsRouteReusesThePointsTheRestartGaveBack) {
+    finishTutorial();
+    dig();
+    const std::size_t placed = game().pathPoints.size();
+    ASSERT_GT(placed, 0u);
+    const engine::GameObject& point = session->config().PathPointPrefab->gameObject();
+    auto& pool = engine::ObjectPool::of(engine());
+    restart();
+    frames(1);
+    const std::size_t waiting = pool.releasedCount(point);
+    EXPECT_GE(waiting, placed);
+    ASSERT_TRUE(click("Canvas/TapToPlayUI/Panel/Tap"));
+    for (int i = 0; i < 600 && !inState(GameStateID::Game); ++i) frames(1);
+    ASSERT_TRUE(inState(GameStateID::Game));
+    dig();
+    ASSERT_GT(game().pathPoints.size(), 0u);
+    EXPECT_EQ(pool.releasedCount(point), waiting - game().pathPoints.size());
 }
 
 TEST_F(FinishAndRestart, WithAMiningLevelTheRestartShowsTheUpgradedModel) {
