@@ -3,20 +3,12 @@
 #include <chrono>
 #include <utility>
 
+#include "engine/core/Threads.h"
+
 namespace engine {
 
-namespace {
-
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kThreads = false;
-#else
-constexpr bool kThreads = true;
-#endif
-
-}  // namespace
-
 BackgroundTask::BackgroundTask(std::function<void()> work) : work_(std::move(work)) {
-    if (kThreads) {
+    if (kHasThreads) {
         try {
             thread_ = std::thread([this] { run(); });
             return;

@@ -6,20 +6,12 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/core/Threads.h"
+
 namespace engine {
 
-namespace {
-
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kThreads = false;
-#else
-constexpr bool kThreads = true;
-#endif
-
-}  // namespace
-
 DiskSync::DiskSync(std::filesystem::path file) : file_(std::move(file)) {
-    if (!kThreads) return;
+    if (!kHasThreads) return;
     try {
         thread_ = std::thread([this] { run(); });
     } catch (const std::system_error&) {
