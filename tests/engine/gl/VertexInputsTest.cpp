@@ -76,7 +76,7 @@ TEST(VertexInputs, EveryProgramKeptReadsTheMeshesSixInputs) {
     const std::set<GLint> six{0, 1, 2, 3, 4, 5};
     for (const Program& p : programs) {
         std::string read;
-        for (GLint at : p.locations) read += " " + std::to_string(at);
+        for (GLint at : p.locations) read.append(" ").append(std::to_string(at));
         EXPECT_EQ(p.locations, six) << "program " << p.id << " reads the inputs at" << read;
     }
 }
