@@ -6,13 +6,16 @@
 //
 // Counters: resident memory after the first and the last dig and the growth between them; the
 // median and the longest frame over the run (the first frames, start-up, left out), and the
-// longest frame near a restart (from a second before a dig is counted to a second after).
+// longest frame near a restart (from a second before a dig is counted to a second after). The
+// same for the main thread's own CPU time a frame (cpu_*): the frames run back to back, so where
+// the renderer waits for the rasteriser the wall time grows and the CPU time does not.
 // With DRILL_BENCH_FRAMES=FILE the window's run writes every frame there, one a line: its
 // milliseconds, the texels drawn into the ground's cache, the pixels drawn whole where the
-// cache is behind, and
-// whether a dig was counted in it (the headless run's frames go to FILE.headless).
+// cache is behind, the main thread's CPU milliseconds, and whether a dig was counted in it
+// (the headless run's frames go to FILE.headless).
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -37,12 +40,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The calling thread's CPU time, in milliseconds.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 // Start-up frames (shader builds, the first uploads) are measured elsewhere.
 constexpr std::size_t kStartFrames = 5;
 constexpr std::size_t kNearRestart = 60;  // frames either side of a dig's end
 
 struct DigRun {
     std::vector<double> frameMs;
+    std::vector<double> cpuMs;         // the main thread's CPU time in each frame
     std::vector<std::size_t> digEnds;  // frame index at which each dig was counted
     std::vector<double> residentMB;    // after each dig
     // Per frame, with the renderer: cache texels drawn, pixels drawn whole.
@@ -57,16 +68,24 @@ void writeFrames(const DigRun& run, const char* path) {
         dig += ended;
         out << i + 1 << ' ' << run.frameMs[i] << ' '
             << (i < run.work.size() ? run.work[i].first : 0) << ' '
-            << (i < run.work.size() ? run.work[i].second : 0) << ' ' << (ended ? "dig" : "")
-            << '\n';
+            << (i < run.work.size() ? run.work[i].second : 0) << ' '
+            << (i < run.cpuMs.size() ? run.cpuMs[i] : 0.0) << ' ' << (ended ? "dig" : "") << '\n';
     }
 }
 
+// The median and the longest of the frames after start-up.
+std::pair<double, double> medianAndLongest(const std::vector<double>& ms) {
+    std::vector<double> frames(
+        ms.begin() + static_cast<std::ptrdiff_t>(std::min(kStartFrames, ms.size())), ms.end());
+    if (frames.empty()) return {0.0, 0.0};
+    const double longest = *std::max_element(frames.begin(), frames.end());
+    std::nth_element(frames.begin(),
+                     frames.begin() + static_cast<std::ptrdiff_t>(frames.size() / 2), frames.end());
+    return {frames[frames.size() / 2], longest};
+}
+
 void report(benchmark::State& state, const DigRun& run) {
-    std::vector<double> frames(run.frameMs.begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                         kStartFrames, run.frameMs.size())),
-                               run.frameMs.end());
-    if (frames.empty() || run.residentMB.empty()) {
+    if (run.frameMs.size() <= kStartFrames || run.residentMB.empty()) {
         state.SkipWithError("no dig was played");
         return;
     }
@@ -75,11 +94,8 @@ void report(benchmark::State& state, const DigRun& run) {
         for (std::size_t i = end > kNearRestart ? end - kNearRestart : 0;
              i < std::min(run.frameMs.size(), end + kNearRestart); ++i)
             restart = std::max(restart, run.frameMs[i]);
-    std::vector<double> sorted = frames;
-    std::nth_element(sorted.begin(),
-                     sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
-    const double median = sorted[sorted.size() / 2];
-    const double longest = *std::max_element(frames.begin(), frames.end());
+    const auto [median, longest] = medianAndLongest(run.frameMs);
+    const auto [cpuMedian, cpuLongest] = medianAndLongest(run.cpuMs);
     const double first = run.residentMB.front();
     const double last = run.residentMB.back();
     state.counters["digs"] = static_cast<double>(run.residentMB.size());
@@ -91,6 +107,9 @@ void report(benchmark::State& state, const DigRun& run) {
     state.counters["frame_longest_ms"] = longest;
     state.counters["longest/median"] = median > 0 ? longest / median : 0.0;
     state.counters["restart_longest_ms"] = restart;
+    state.counters["cpu_median_ms"] = cpuMedian;
+    state.counters["cpu_longest_ms"] = cpuLongest;
+    state.counters["cpu_longest/median"] = cpuMedian > 0 ? cpuLongest / cpuMedian : 0.0;
 }
 
 // Marks each dig's end and samples resident memory there.
@@ -133,6 +152,7 @@ void BM_WindowDigs(benchmark::State& state) {
         window.holdFrameRate = false;
         window.fixedStep = true;
         Clock::time_point last = Clock::now();
+        double lastCpu = threadCpuMs();
         window.beforeFrame = [&] {
             bot.beforeFrame();
         };
@@ -141,6 +161,9 @@ void BM_WindowDigs(benchmark::State& state) {
             const Clock::time_point now = Clock::now();
             run.frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
             last = now;
+            const double cpu = threadCpuMs();
+            run.cpuMs.push_back(cpu - lastCpu);
+            lastCpu = cpu;
             if (const auto* renderer = e.findService<engine::Renderer>())
                 run.work.emplace_back(renderer->lastFrame().cacheTexels,
                                       renderer->lastFrame().wholePixels);
@@ -176,10 +199,12 @@ void BM_HeadlessDigs(benchmark::State& state) {
         session.start();
         while (!bot.finished()) {
             const Clock::time_point start = Clock::now();
+            const double startCpu = threadCpuMs();
             bot.beforeFrame();
             e.runFrame(e.clock().frameStep());
             run.frameMs.push_back(
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            run.cpuMs.push_back(threadCpuMs() - startCpu);
         }
         if (bot.failed()) state.SkipWithError(bot.failure().c_str());
         e.quit();
