@@ -164,13 +164,7 @@ std::vector<LookCache::Rect> LookCache::follow(const View& view, bool least) {
     }
     // What came in: whole rows below and above the old window, then the columns beside it.
     std::vector<Rect> stale;
-    const Rect kept = now.intersect(old);
-    const Rect parts[4] = {{now.x0, now.y0, now.x1, kept.y0},
-                           {now.x0, kept.y1, now.x1, now.y1},
-                           {now.x0, kept.y0, kept.x0, kept.y1},
-                           {kept.x1, kept.y0, now.x1, kept.y1}};
-    for (const Rect& r : parts)
-        if (!r.empty()) stale.push_back(r);
+    subtract(now, old, stale);
     return stale;
 }
 

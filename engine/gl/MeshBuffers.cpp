@@ -553,11 +553,11 @@ void MeshBuffers::uploadColors(Entry& entry, Mesh& mesh) {
     const bool mapOnly = entry.gpu.colorMap && entry.gpu.rectVao;
     if (mapOnly) entry.colorBufferStale = true;
     if (changes.all) {
-        const std::vector<Color32>& padded = paddedColors(mesh, vertexCount);
         if (!mapOnly) {
             glBindBuffer(GL_ARRAY_BUFFER, entry.gpu.colors);
             glBufferSubData(GL_ARRAY_BUFFER, 0,
-                            static_cast<GLsizeiptr>(vertexCount * sizeof(Color32)), padded.data());
+                            static_cast<GLsizeiptr>(vertexCount * sizeof(Color32)),
+                            paddedColors(mesh, vertexCount).data());
             uploadedBytes_ += vertexCount * sizeof(Color32);
         }
         if (entry.gpu.colorMap) {

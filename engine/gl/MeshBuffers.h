@@ -24,18 +24,6 @@
 
 namespace engine {
 
-// A copy into a texture that a frame still in flight reads waits in the driver for that frame,
-// and a software renderer (llvmpipe) then waits for every frame in flight, and holds a texture
-// as read until it reuses the memory of the frame that read it: a digging frame's first upload
-// of colours waited for the frame before to be drawn, most of the frame. So a grid's colour
-// maps are kept this many times and written in turn: the copy a frame writes was last read
-// frames before. A browser queues uploads to its GPU process without that wait and keeps one.
-#ifdef __EMSCRIPTEN__
-inline constexpr std::size_t kColorMapCopies = 1;
-#else
-inline constexpr std::size_t kColorMapCopies = 3;
-#endif
-
 class MeshBuffers {
 public:
     // The first of the four per-instance attributes (the model matrix's columns).
@@ -88,8 +76,18 @@ public:
         std::vector<glm::ivec4> changedBoxes;
     };
     static constexpr int kPlainBlock = 4;
-    // Copies of a grid's colour and plain maps (see kColorMapCopies).
-    static constexpr std::size_t kMapCopies = kColorMapCopies;
+    // Copies of a grid's colour and plain maps. A copy into a texture that a frame still in
+    // flight reads waits in the driver for that frame, and a software renderer (llvmpipe) then
+    // waits for every frame in flight, and holds a texture as read until it reuses the memory
+    // of the frame that read it: a digging frame's first upload of colours waited for the frame
+    // before to be drawn, most of the frame. So the maps are kept this many times and written
+    // in turn: the copy a frame writes was last read frames before. A browser queues uploads to
+    // its GPU process without that wait and keeps one.
+#ifdef __EMSCRIPTEN__
+    static constexpr std::size_t kMapCopies = 1;
+#else
+    static constexpr std::size_t kMapCopies = 3;
+#endif
 
     MeshBuffers() = default;
     ~MeshBuffers();
@@ -103,7 +101,9 @@ public:
                     bool wantColorMap = false);
     void sweep();
     void clear();
-    std::size_t size() const { return entries_.size(); }
+    std::size_t size() const {
+        return entries_.size();
+    }
 
     // Bytes sent to the GPU for meshes since the last call (geometry and colours), and the
     // vertices whose colour changed in that time.
