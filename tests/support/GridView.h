@@ -3,9 +3,10 @@
 // orthographic camera looking down -z, in a small square off-screen window (no vsync, no frame
 // pacing, no samples).
 
-#include <functional>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -13,12 +14,35 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/geometry/Mesh.h"
+#include "engine/gl/Gl.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Looks.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace testing_support {
+
+// Adds a look that reads a grid's colour map: `fragment` its frame's stage, `cached` (when not
+// empty) the stage kept in a cache.
+inline void addMapLook(engine::Engine& engine, const std::string& name, const char* fragment,
+                       const char* cached = "") {
+    engine::Look look;
+    look.name = name;
+    look.cached = cached;
+    look.fragment = fragment;
+    look.vertexColorMap = true;
+    engine::Looks::of(engine).add(look);
+}
+
+// A white grid of cells x cells from `origin` across `size`, in the plane z = origin.z.
+inline std::shared_ptr<engine::Mesh> whiteGrid(const std::string& name, glm::vec3 origin,
+                                               glm::vec2 size, int cells) {
+    auto grid =
+        std::make_shared<engine::Mesh>(engine::Mesh::grid(name, origin, size, cells, cells));
+    grid->setColors(std::vector<engine::Color32>(grid->vertexCount(), {255, 255, 255, 255}));
+    return grid;
+}
 
 // Adds the grid, drawn with `look`, and a camera seeing `orthographicSize` units above and below
 // its middle, looking down -z (a camera looks along its +z) and rolled by `roll` radians.
@@ -39,16 +63,21 @@ inline engine::Camera& addGridView(engine::Scene& scene, std::shared_ptr<engine:
     return camera;
 }
 
-// A square off-screen window of `side` pixels whose frames end with `afterFrame`.
-inline std::unique_ptr<engine::Window> openSquareWindow(engine::Engine& engine, int side,
-                                                        std::function<bool()> afterFrame,
-                                                        std::string& error) {
+// A square off-screen window of `side` pixels that reads the pixels `rect` (x, y from the
+// bottom left, width, height) of each frame it shows into `into`.
+inline std::unique_ptr<engine::Window> openReadingWindow(engine::Engine& engine, int side,
+                                                         glm::ivec4 rect, std::uint8_t* into,
+                                                         std::string& error) {
     engine::WindowOptions options;
     options.width = options.height = side;
     options.vsync = false;
     options.holdFrameRate = false;
     options.multisample = 0;
-    options.afterFrame = std::move(afterFrame);
+    options.afterFrame = [rect, into] {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadPixels(rect.x, rect.y, rect.z, rect.w, GL_RGBA, GL_UNSIGNED_BYTE, into);
+        return true;
+    };
     return engine::Window::open(engine, options, error);
 }
 

@@ -45,29 +45,16 @@ protected:
 
     void SetUp() override {
         SKIP_WITHOUT_OFFSCREEN_GL();
-        engine::Look look;
-        look.name = "marks";
-        look.cached = kCached;
-        look.fragment = kFrame;
-        look.vertexColorMap = true;
-        engine::Looks::of(engine_).add(look);
-        ground_ = std::make_shared<engine::Mesh>(
-            engine::Mesh::grid("ground", {-3.0f, -3.0f, 0.0f}, {6.0f, 6.0f}, 12, 12));
-        ground_->setColors(std::vector<engine::Color32>(ground_->vertexCount(), kWhite));
+        testing_support::addMapLook(engine_, "marks", kFrame, kCached);
+        ground_ = testing_support::whiteGrid("ground", {-3.0f, -3.0f, 0.0f}, {6.0f, 6.0f}, 12);
         engine_.registerScene(0, [this](engine::Scene& s) {
             camera_ =
                 &testing_support::addGridView(s, ground_, "marks", 5.0f, glm::pi<float>() / 4);
         });
         engine_.loadSceneNow(0);
         std::string error;
-        window_ = testing_support::openSquareWindow(
-            engine_, kSide,
-            [this] {
-                glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-                glReadPixels(kSide / 2, kSide / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, centre_.data());
-                return true;
-            },
-            error);
+        window_ = testing_support::openReadingWindow(engine_, kSide, {kSide / 2, kSide / 2, 1, 1},
+                                                     centre_.data(), error);
         ASSERT_TRUE(window_) << error;
     }
 
@@ -87,7 +74,6 @@ protected:
                 ground_->setColor(static_cast<std::size_t>(y * 13 + x), {0, 0, 0, 255});
     }
 
-    static constexpr engine::Color32 kWhite{255, 255, 255, 255};
     engine::Engine engine_;
     std::shared_ptr<engine::Mesh> ground_;
     engine::Camera* camera_ = nullptr;

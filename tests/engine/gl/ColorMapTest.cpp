@@ -45,28 +45,16 @@ class ColorMap : public testing::Test {
 protected:
     void SetUp() override {
         SKIP_WITHOUT_OFFSCREEN_GL();
-        engine::Look look;
-        look.name = "map";
-        look.fragment = kMapLook;
-        look.vertexColorMap = true;
-        engine::Looks::of(engine_).add(look);
-        grid_ = std::make_shared<engine::Mesh>(
-            engine::Mesh::grid("grid", {-1.5f, -1.5f, 0.0f}, {3.0f, 3.0f}, kColumns, kColumns));
-        grid_->setColors(std::vector<engine::Color32>(grid_->vertexCount(), kWhite));
+        testing_support::addMapLook(engine_, "map", kMapLook);
+        grid_ = testing_support::whiteGrid("grid", {-1.5f, -1.5f, 0.0f}, {3.0f, 3.0f}, kColumns);
         engine_.registerScene(0, [this](engine::Scene& s) {
             camera_ = &testing_support::addGridView(s, grid_, "map", 2.0f);
             camera_->transform().setPosition({0.0f, 0.0f, 10.0f});
         });
         engine_.loadSceneNow(0);
         std::string error;
-        window_ = testing_support::openSquareWindow(
-            engine_, kSide,
-            [this] {
-                glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-                glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, screen_.data());
-                return true;
-            },
-            error);
+        window_ = testing_support::openReadingWindow(engine_, kSide, {0, 0, kSide, kSide},
+                                                     screen_.data(), error);
         ASSERT_TRUE(window_) << error;
     }
 
