@@ -135,45 +135,67 @@ drill::SimulationOptions botOptions(int digs) {
     return sim;
 }
 
+// Plays the digs in the window. Back to back (paced false), a frame is from one frame's end to
+// the next: the game, the draw calls and showing it, as fast as the renderer takes them. Paced,
+// frames start a 60th of a second apart, as a player's do, and a frame is from its start to its
+// last pixel drawn (the bench waits for the GPU after each): what it costs, with nothing of the
+// frames before it still in the renderer. Paced, `intervals` gets the time between frame starts.
+DigRun playInWindow(benchmark::State& state, const std::filesystem::path& data, bool paced,
+                    std::vector<double>* intervals = nullptr) {
+    drill::GameSession session(gameOptions(data, false));
+    engine::LogCapture quiet(session.engine().log());
+    auto& e = session.engine();
+    drill::icons::addGameIcons(engine::SpriteSheet::of(e), session.config());
+    DigRun run;
+    drill::Bot bot(session, botOptions(static_cast<int>(state.range(0))), recordDigs(run));
+    engine::WindowOptions window;
+    window.width = static_cast<int>(state.range(1));
+    window.height = window.width * 16 / 9;
+    window.vsync = false;
+    window.holdFrameRate = paced;
+    window.fixedStep = true;
+    Clock::time_point last = Clock::now();
+    Clock::time_point started = last;
+    double lastCpu = threadCpuMs();
+    window.beforeFrame = [&] {
+        if (paced) {
+            const Clock::time_point now = Clock::now();
+            if (intervals && !run.frameMs.empty())
+                intervals->push_back(
+                    std::chrono::duration<double, std::milli>(now - started).count());
+            started = now;
+            last = now;
+            lastCpu = threadCpuMs();
+        }
+        bot.beforeFrame();
+    };
+    window.afterFrame = [&] {
+        const auto* renderer = e.findService<engine::Renderer>();
+        if (paced && renderer) renderer->waitUntilDrawn();
+        const Clock::time_point now = Clock::now();
+        run.frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+        const double cpu = threadCpuMs();
+        run.cpuMs.push_back(cpu - lastCpu);
+        lastCpu = cpu;
+        if (renderer)
+            run.work.emplace_back(renderer->lastFrame().cacheTexels,
+                                  renderer->lastFrame().wholePixels);
+        return !bot.finished();
+    };
+    e.clock().useFixedFrames(1.0f / 60.0f);
+    session.start();
+    if (engine::Window::run(e, window) != 0) state.SkipWithError("the window could not run");
+    if (bot.failed()) state.SkipWithError(bot.failure().c_str());
+    e.quit();
+    return run;
+}
+
 void BM_WindowDigs(benchmark::State& state) {
     if (!bench::offscreenWindowReady(state)) return;
     const auto data = std::filesystem::temp_directory_path() / "drill-bench-window-digs";
     for (auto _ : state) {
-        drill::GameSession session(gameOptions(data, false));
-        engine::LogCapture quiet(session.engine().log());
-        auto& e = session.engine();
-        drill::icons::addGameIcons(engine::SpriteSheet::of(e), session.config());
-        DigRun run;
-        drill::Bot bot(session, botOptions(static_cast<int>(state.range(0))), recordDigs(run));
-        engine::WindowOptions window;
-        window.width = static_cast<int>(state.range(1));
-        window.height = window.width * 16 / 9;
-        window.vsync = false;
-        window.holdFrameRate = false;
-        window.fixedStep = true;
-        Clock::time_point last = Clock::now();
-        double lastCpu = threadCpuMs();
-        window.beforeFrame = [&] {
-            bot.beforeFrame();
-        };
-        // A frame is from one frame's end to the next: the game, the draw calls and showing it.
-        window.afterFrame = [&] {
-            const Clock::time_point now = Clock::now();
-            run.frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
-            last = now;
-            const double cpu = threadCpuMs();
-            run.cpuMs.push_back(cpu - lastCpu);
-            lastCpu = cpu;
-            if (const auto* renderer = e.findService<engine::Renderer>())
-                run.work.emplace_back(renderer->lastFrame().cacheTexels,
-                                      renderer->lastFrame().wholePixels);
-            return !bot.finished();
-        };
-        e.clock().useFixedFrames(1.0f / 60.0f);
-        session.start();
-        if (engine::Window::run(e, window) != 0) state.SkipWithError("the window could not run");
-        if (bot.failed()) state.SkipWithError(bot.failure().c_str());
-        e.quit();
+        const DigRun run = playInWindow(state, data, false);
         report(state, run);
         if (const char* path = std::getenv("DRILL_BENCH_FRAMES")) writeFrames(run, path);
     }
@@ -182,6 +204,37 @@ void BM_WindowDigs(benchmark::State& state) {
 BENCHMARK(BM_WindowDigs)
     ->ArgNames({"digs", "width"})
     ->Args({3, 540})
+    ->Args({10, 540})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// The same digs at a player's pace: frame_* is what each frame costs to its last pixel, and a
+// frame that costs more than a 60th of a second is one the player sees late (late_frames); the
+// longest time between two frame starts says whether one ever was.
+void BM_WindowDigsPaced(benchmark::State& state) {
+    if (!bench::offscreenWindowReady(state)) return;
+    const auto data = std::filesystem::temp_directory_path() / "drill-bench-window-digs-paced";
+    for (auto _ : state) {
+        std::vector<double> intervals;
+        const DigRun run = playInWindow(state, data, true, &intervals);
+        report(state, run);
+        const std::size_t skip = std::min(kStartFrames, run.frameMs.size());
+        state.counters["late_frames"] = static_cast<double>(
+            std::count_if(run.frameMs.begin() + static_cast<std::ptrdiff_t>(skip),
+                          run.frameMs.end(), [](double ms) { return ms > 1000.0 / 60.0; }));
+        state.counters["interval_longest_ms"] =
+            intervals.size() > skip
+                ? *std::max_element(intervals.begin() + static_cast<std::ptrdiff_t>(skip),
+                                    intervals.end())
+                : 0.0;
+        if (const char* path = std::getenv("DRILL_BENCH_FRAMES"))
+            writeFrames(run, (std::string(path) + ".paced").c_str());
+    }
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_WindowDigsPaced)
+    ->ArgNames({"digs", "width"})
     ->Args({10, 540})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)

@@ -423,6 +423,10 @@ ScreenSize Renderer::pixelSize() const {
     return pixels_.width > 0 && pixels_.height > 0 ? pixels_ : engine_->screen();
 }
 
+void Renderer::waitUntilDrawn() const {
+    if (started_) glFinish();
+}
+
 std::size_t Renderer::meshBufferCount() const {
     return buffers_ ? buffers_->size() : 0;
 }
@@ -927,23 +931,44 @@ void Renderer::drawWhole(const Draw& d, const FrameUniforms& frame) {
     glDisable(GL_SCISSOR_TEST);
 }
 
+// Points the bound vertex array's instance matrices at instances_[first, first + count).
+// Natively each instanced draw's matrices are sent for it, to the start of the one buffer:
+// Mesa's software renderer (llvmpipe) compiled its vertex code anew, 25-50 ms on the main
+// thread, for each place in a buffer that an instanced draw had not read from before, and an
+// object's place in the frame's list moves as others come and go (the first explosion's
+// scorch and glow, an ore alone in view). The browser build keeps the frame's one upload, calls
+// being dearer there; whether its renderer has the same habit is not measured.
+void Renderer::bindInstances(std::size_t first, std::size_t count) {
+#ifdef __EMSCRIPTEN__
+    constexpr bool eachFromStart = false;
+#else
+    constexpr bool eachFromStart = true;
+#endif
+    const std::size_t from = eachFromStart ? first : 0;
+    const std::size_t sent = eachFromStart ? count : instances_.size();
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    if (instancesSent_.size() != sent ||
+        !std::equal(instancesSent_.begin(), instancesSent_.end(), instances_.begin() + from)) {
+        instancesSent_.assign(instances_.begin() + from, instances_.begin() + from + sent);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sent * sizeof(glm::mat4)),
+                     instancesSent_.data(), GL_STREAM_DRAW);
+        stats_.streamedBytes += sent * sizeof(glm::mat4);
+    }
+    const std::size_t at = eachFromStart ? 0 : first;
+    for (GLuint column = 0; column < 4; ++column)
+        glVertexAttribPointer(
+            MeshBuffers::kInstanceAttribute + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+            reinterpret_cast<const void*>(at * sizeof(glm::mat4) + column * sizeof(glm::vec4)));
+}
+
 void Renderer::drawMeshes(const Camera* cam, const std::vector<Draw>& opaque,
                           const std::vector<Draw>& blended, const FrameUniforms& frame) {
     const glm::mat4& viewProjection = frame.viewProjection;
     copyBatches_.clear();
-    // Every instance's matrix, in draw order, sent in one upload.
+    // Every instance's matrix, in draw order (sent by bindInstances).
     instances_.clear();
     for (const auto* list : {&opaque, &blended})
         for (const Draw& d : *list) instances_.push_back(d.model);
-    // Sent again only when something moved, came or went.
-    if (instances_ != instancesSent_) {
-        instancesSent_ = instances_;
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(instances_.size() * sizeof(glm::mat4)),
-                     instances_.data(), GL_STREAM_DRAW);
-        stats_.streamedBytes += instances_.size() * sizeof(glm::mat4);
-    }
 
     const Program* bound = nullptr;
     const auto use = [&](const Program& p) {
@@ -1030,13 +1055,7 @@ void Renderer::drawMeshes(const Camera* cam, const std::vector<Draw>& opaque,
                 continue;
             }
             glBindVertexArray(rectangle ? d.gpu->rectVao : d.gpu->vao);
-            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-            for (GLuint column = 0; column < 4; ++column)
-                glVertexAttribPointer(
-                    MeshBuffers::kInstanceAttribute + column, 4, GL_FLOAT, GL_FALSE,
-                    sizeof(glm::mat4),
-                    reinterpret_cast<const void*>((instance + first) * sizeof(glm::mat4) +
-                                                  column * sizeof(glm::vec4)));
+            bindInstances(instance + first, static_cast<std::size_t>(count));
             if (rectangle) {
                 // Without a colour array the look's vColor is the constant below: the marks
                 // come from the map alone.

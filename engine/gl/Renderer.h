@@ -102,6 +102,9 @@ public:
 
     // GPU buffers held, one per live mesh drawn (for checks).
     std::size_t meshBufferCount() const;
+    // Returns once the GPU has drawn everything asked of it so far (benchmarks time what a
+    // frame costs to the last pixel; the game never waits like this).
+    void waitUntilDrawn() const;
     const FrameStats& lastFrame() const { return stats_; }
 
 private:
@@ -125,6 +128,7 @@ private:
     void drawMeshes(const Camera* camera, const std::vector<Draw>& opaque,
                     const std::vector<Draw>& blended, const FrameUniforms& frame);
     void finishOldestFrame();
+    void bindInstances(std::size_t first, std::size_t count);
     void warmUpPrograms();
     void warmUp(const Program& program);
 
