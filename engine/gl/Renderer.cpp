@@ -168,6 +168,7 @@ struct Renderer::Program {
     std::unique_ptr<Program> whole;
     mutable std::unordered_map<std::string, GLint> parameters;
     mutable bool warm = false;         // drawn once in each state the frame uses it in (see warmUp)
+    mutable bool warmOnGrid = false;   // and so with a real grid's textures (a grid look's)
     mutable std::uint64_t framed = 0;  // the frame whose uniforms it holds (0: none)
     mutable bool unitsSet = false;     // its samplers' units and the light set
 
@@ -258,6 +259,12 @@ std::string Renderer::start(const RendererOptions& options) {
     started_ = true;  // so that stop() releases whatever was made before a failure
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceBuffer_);
+    // An input a draw gives no array reads its current value, whose size is part of the vertex
+    // code llvmpipe compiles, and a value never given is of size 1: the first draw after the
+    // first glVertexAttrib4f compiled again (the cache's first redraw, 17-30 ms). All six inputs
+    // get their (0, 0, 0, 1) as four floats before anything is drawn.
+    for (GLuint input = 0; input < MeshBuffers::kInstanceAttribute + 4; ++input)
+        glVertexAttrib4f(input, 0.0f, 0.0f, 0.0f, 1.0f);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     StartupTimeline& times = StartupTimeline::of(*engine_);
     warmUpMesh_ = std::make_shared<Mesh>(
@@ -492,7 +499,7 @@ void Renderer::draw() {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
     glViewport(0, 0, screen.width, screen.height);
-    warmUpPrograms();
+    warmUpPrograms(opaque, blended);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -582,34 +589,55 @@ std::pair<int, int> Renderer::skyRows(const std::vector<Draw>& opaque,
 // frame of the first ore mined and the explosion's. So each program is drawn once as soon as
 // it is built, before the frame's clear, in every state the frame draws it in, and clipped to
 // one pixel the clear then covers: the compiling happens before the first frame is shown.
-void Renderer::warmUpPrograms() {
+// llvmpipe's code is for the textures' sizes and wrap modes too, so a grid look (read through
+// its colour map, maybe cached) is drawn again with the textures and cache of the first real
+// grid of it in view, in the frame that first shows one; the warm-up mesh's maps are small.
+void Renderer::warmUpPrograms(const std::vector<Draw>& opaque, const std::vector<Draw>& blended) {
     // Every program built gets a new serial: none since the last warm-up, nothing to do.
     const bool looksCold = warmedSerial_ != programSerial_;
-    if (!looksCold && particlesWarm_) return;
+    std::vector<const Draw*> grids;
+    for (const auto* list : {&opaque, &blended})
+        for (const Draw& d : *list) {
+            const Program& p = *d.program;
+            if (!p.warmOnGrid && (p.look.vertexColorMap || p.cached) && d.gpu->rectVao &&
+                (!p.cached || d.cache)) {
+                p.warmOnGrid = true;
+                grids.push_back(&d);
+            }
+        }
+    if (!looksCold && particlesWarm_ && grids.empty()) return;
     warmedSerial_ = programSerial_;
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 1, 1);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
-    if (looksCold) {
+    if (looksCold || !grids.empty()) {
         const glm::mat4 identity(1.0f);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         glBufferData(GL_ARRAY_BUFFER, sizeof(identity), glm::value_ptr(identity), GL_STREAM_DRAW);
         instancesSent_.assign(1, identity);
-        if (!plain_->warm) warmUp(*plain_);
-        if (plainOutline_ && !plainOutline_->warm) warmUp(*plainOutline_);
+    }
+    // With the offset it is drawn with over its cache (see drawWhole).
+    const auto warmWhole = [&](const Program& whole, const Program& owner, const Draw* on) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(0.0f, -1.0f);
+        warmUp(whole, owner, on);
+        glPolygonOffset(0.0f, 0.0f);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    };
+    if (looksCold) {
+        if (!plain_->warm) warmUp(*plain_, *plain_);
+        if (plainOutline_ && !plainOutline_->warm) warmUp(*plainOutline_, *plain_);
         for (const auto& [name, program] : looks_) {
-            if (!program->warm) warmUp(*program);
-            if (program->whole && !program->whole->warm) {
-                // With the offset it is drawn with over its cache (see drawWhole).
-                glEnable(GL_POLYGON_OFFSET_FILL);
-                glPolygonOffset(0.0f, -1.0f);
-                warmUp(*program->whole);
-                glPolygonOffset(0.0f, 0.0f);
-                glDisable(GL_POLYGON_OFFSET_FILL);
-            }
+            if (!program->warm) warmUp(*program, *program);
+            if (program->whole && !program->whole->warm)
+                warmWhole(*program->whole, *program, nullptr);
         }
+    }
+    for (const Draw* d : grids) {
+        warmUp(*d->program, *d->program, d);
+        if (d->program->whole) warmWhole(*d->program->whole, *d->program, d);
     }
     if (!particlesWarm_) {
         particlesWarm_ = true;
@@ -621,33 +649,38 @@ void Renderer::warmUpPrograms() {
     glDisable(GL_BLEND);
 }
 
-void Renderer::warmUp(const Program& p) {
+// Draws `p` (a program of `owner`'s look, which holds the look's textures) in the state the
+// frame draws it in, on the warm-up mesh or on a real grid's textures.
+void Renderer::warmUp(const Program& p, const Program& owner, const Draw* on) {
     p.warm = true;
     p.framed = 0;  // the warm-up sets its own matrices and units
     p.unitsSet = false;
     const MeshBuffers::Gpu* gpu =
-        buffers_->sync(warmUpMesh_, frame_, engine_->log(), p.look.vertexColorMap || p.cached);
+        on ? on->gpu
+           : buffers_->sync(warmUpMesh_, frame_, engine_->log(), p.look.vertexColorMap || p.cached);
     if (!gpu) return;
     const glm::mat4 identity(1.0f);
     glUseProgram(p.shader.id());
     glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(identity));
     glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
-    for (std::size_t i = 0; i < p.textures.size(); ++i) {
+    for (std::size_t i = 0; i < owner.textures.size(); ++i) {
         glActiveTexture(static_cast<GLenum>(GL_TEXTURE1 + i));
-        glBindTexture(GL_TEXTURE_2D, p.textures[i]->id());
+        glBindTexture(GL_TEXTURE_2D, owner.textures[i]->id());
         glUniform1i(p.textureUniforms[i], static_cast<GLint>(1 + i));
     }
     const bool rectangle = (p.look.vertexColorMap || p.cached) && gpu->rectVao;
-    if (p.cached && gpu->colorMap) {  // any texture will do for the cache's unit
-        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + p.cacheUnit()));
-        glBindTexture(GL_TEXTURE_2D, gpu->colorMap);
+    const GLuint cacheTexture = on && on->cache ? on->cache->texture() : gpu->colorMap;
+    if (p.cached && cacheTexture) {  // without a real cache any texture will do
+        glUniform1i(p.lookCache, owner.cacheUnit());
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + owner.cacheUnit()));
+        glBindTexture(GL_TEXTURE_2D, cacheTexture);
     }
     if (rectangle) {
         glUniform1i(p.colorMap, 0);
-        glUniform1i(p.plainMap, static_cast<GLint>(1 + p.textures.size()));
+        glUniform1i(p.plainMap, owner.plainUnit());
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, gpu->colorMap);
-        glActiveTexture(static_cast<GLenum>(GL_TEXTURE1 + p.textures.size()));
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + owner.plainUnit()));
         glBindTexture(GL_TEXTURE_2D, gpu->plainMap);
         glActiveTexture(GL_TEXTURE0);
         glUniform4f(p.grid, -1.0f, -1.0f, 2.0f, 2.0f);
@@ -687,6 +720,11 @@ void Renderer::warmUp(const Program& p) {
     // Opaque, then see-through (a material's alpha under 1); an additive look only the latter.
     if (!p.blended()) drawOnce(false);
     drawOnce(true);
+    if (p.cached && cacheTexture) {  // not left bound where a frame draws into it
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + owner.cacheUnit()));
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+    }
 }
 
 void Renderer::drawSky(const Camera* cam) {

@@ -129,8 +129,8 @@ private:
                     const std::vector<Draw>& blended, const FrameUniforms& frame);
     void finishOldestFrame();
     void bindInstances(std::size_t first, std::size_t count);
-    void warmUpPrograms();
-    void warmUp(const Program& program);
+    void warmUpPrograms(const std::vector<Draw>& opaque, const std::vector<Draw>& blended);
+    void warmUp(const Program& program, const Program& owner, const Draw* on = nullptr);
 
     Engine* engine_;
     Camera* camera_ = nullptr;
