@@ -106,6 +106,11 @@ void report(benchmark::State& state, const DigRun& run) {
     state.counters["frame_median_ms"] = median;
     state.counters["frame_longest_ms"] = longest;
     state.counters["longest/median"] = median > 0 ? longest / median : 0.0;
+    // How many frames the goal's 2x misses by (a driver compiling mid-play shows here too: run
+    // with MESA_SHADER_CACHE_DISABLE=true for a machine's first start).
+    state.counters["frames_over_2x_median"] = static_cast<double>(
+        std::count_if(run.frameMs.begin() + static_cast<std::ptrdiff_t>(kStartFrames),
+                      run.frameMs.end(), [&](double ms) { return ms > 2.0 * median; }));
     state.counters["restart_longest_ms"] = restart;
     state.counters["cpu_median_ms"] = cpuMedian;
     state.counters["cpu_longest_ms"] = cpuLongest;
