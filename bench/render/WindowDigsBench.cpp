@@ -73,10 +73,14 @@ void writeFrames(const DigRun& run, const char* path) {
     }
 }
 
+// The frames after start-up.
+std::vector<double> afterStartUp(const std::vector<double>& ms) {
+    return {ms.begin() + static_cast<std::ptrdiff_t>(std::min(kStartFrames, ms.size())), ms.end()};
+}
+
 // The median and the longest of the frames after start-up.
 std::pair<double, double> medianAndLongest(const std::vector<double>& ms) {
-    std::vector<double> frames(
-        ms.begin() + static_cast<std::ptrdiff_t>(std::min(kStartFrames, ms.size())), ms.end());
+    std::vector<double> frames = afterStartUp(ms);
     if (frames.empty()) return {0.0, 0.0};
     const double longest = *std::max_element(frames.begin(), frames.end());
     std::nth_element(frames.begin(),
@@ -108,9 +112,9 @@ void report(benchmark::State& state, const DigRun& run) {
     state.counters["longest/median"] = median > 0 ? longest / median : 0.0;
     // How many frames the goal's 2x misses by (a driver compiling mid-play shows here too: run
     // with MESA_SHADER_CACHE_DISABLE=true for a machine's first start).
+    const std::vector<double> played = afterStartUp(run.frameMs);
     state.counters["frames_over_2x_median"] = static_cast<double>(
-        std::count_if(run.frameMs.begin() + static_cast<std::ptrdiff_t>(kStartFrames),
-                      run.frameMs.end(), [&](double ms) { return ms > 2.0 * median; }));
+        std::count_if(played.begin(), played.end(), [&](double ms) { return ms > 2.0 * median; }));
     state.counters["restart_longest_ms"] = restart;
     state.counters["cpu_median_ms"] = cpuMedian;
     state.counters["cpu_longest_ms"] = cpuLongest;
@@ -224,15 +228,10 @@ void BM_WindowDigsPaced(benchmark::State& state) {
         std::vector<double> intervals;
         const DigRun run = playInWindow(state, data, true, &intervals);
         report(state, run);
-        const std::size_t skip = std::min(kStartFrames, run.frameMs.size());
-        state.counters["late_frames"] = static_cast<double>(
-            std::count_if(run.frameMs.begin() + static_cast<std::ptrdiff_t>(skip),
-                          run.frameMs.end(), [](double ms) { return ms > 1000.0 / 60.0; }));
-        state.counters["interval_longest_ms"] =
-            intervals.size() > skip
-                ? *std::max_element(intervals.begin() + static_cast<std::ptrdiff_t>(skip),
-                                    intervals.end())
-                : 0.0;
+        const std::vector<double> played = afterStartUp(run.frameMs);
+        state.counters["late_frames"] = static_cast<double>(std::count_if(
+            played.begin(), played.end(), [](double ms) { return ms > 1000.0 / 60.0; }));
+        state.counters["interval_longest_ms"] = medianAndLongest(intervals).second;
         if (const char* path = std::getenv("DRILL_BENCH_FRAMES"))
             writeFrames(run, (std::string(path) + ".paced").c_str());
     }

@@ -203,6 +203,9 @@ struct Renderer::Program {
         return it->second;
     }
     bool blended() const { return look.additive; }
+    // A grid read through its colour map (and maybe cached) is drawn as its rectangle.
+    bool readsGrid() const { return look.vertexColorMap || cached; }
+    bool drawnAsRectangle(const MeshBuffers::Gpu& gpu) const { return readsGrid() && gpu.rectVao; }
 };
 
 struct Renderer::Draw {
@@ -551,8 +554,7 @@ std::pair<int, int> Renderer::skyRows(const std::vector<Draw>& opaque,
     int first = 0, end = frame.screen.height;
     for (const Draw& d : opaque) {
         const Program& p = *d.program;
-        if (!((p.look.vertexColorMap || p.cached) && d.gpu->rectVao) || (p.cached && !d.cache))
-            continue;
+        if (!p.drawnAsRectangle(*d.gpu) || (p.cached && !d.cache)) continue;
         const Mesh::GridLayout& grid = *d.mesh->gridLayout();
         const float z = d.mesh->vertices().front().z;
         const glm::mat4 toClip = frame.viewProjection * d.model;
@@ -595,16 +597,20 @@ std::pair<int, int> Renderer::skyRows(const std::vector<Draw>& opaque,
 void Renderer::warmUpPrograms(const std::vector<Draw>& opaque, const std::vector<Draw>& blended) {
     // Every program built gets a new serial: none since the last warm-up, nothing to do.
     const bool looksCold = warmedSerial_ != programSerial_;
+    // The frame's draws are looked through only while a grid look is still to be warmed so.
     std::vector<const Draw*> grids;
-    for (const auto* list : {&opaque, &blended})
-        for (const Draw& d : *list) {
-            const Program& p = *d.program;
-            if (!p.warmOnGrid && (p.look.vertexColorMap || p.cached) && d.gpu->rectVao &&
-                (!p.cached || d.cache)) {
-                p.warmOnGrid = true;
-                grids.push_back(&d);
+    const bool gridsCold = std::any_of(looks_.begin(), looks_.end(), [](const auto& entry) {
+        return entry.second->readsGrid() && !entry.second->warmOnGrid;
+    });
+    if (gridsCold)
+        for (const auto* list : {&opaque, &blended})
+            for (const Draw& d : *list) {
+                const Program& p = *d.program;
+                if (!p.warmOnGrid && p.drawnAsRectangle(*d.gpu) && (!p.cached || d.cache)) {
+                    p.warmOnGrid = true;
+                    grids.push_back(&d);
+                }
             }
-        }
     if (!looksCold && particlesWarm_ && grids.empty()) return;
     warmedSerial_ = programSerial_;
     glEnable(GL_SCISSOR_TEST);
@@ -656,8 +662,7 @@ void Renderer::warmUp(const Program& p, const Program& owner, const Draw* on) {
     p.framed = 0;  // the warm-up sets its own matrices and units
     p.unitsSet = false;
     const MeshBuffers::Gpu* gpu =
-        on ? on->gpu
-           : buffers_->sync(warmUpMesh_, frame_, engine_->log(), p.look.vertexColorMap || p.cached);
+        on ? on->gpu : buffers_->sync(warmUpMesh_, frame_, engine_->log(), p.readsGrid());
     if (!gpu) return;
     const glm::mat4 identity(1.0f);
     glUseProgram(p.shader.id());
@@ -668,7 +673,7 @@ void Renderer::warmUp(const Program& p, const Program& owner, const Draw* on) {
         glBindTexture(GL_TEXTURE_2D, owner.textures[i]->id());
         glUniform1i(p.textureUniforms[i], static_cast<GLint>(1 + i));
     }
-    const bool rectangle = (p.look.vertexColorMap || p.cached) && gpu->rectVao;
+    const bool rectangle = p.drawnAsRectangle(*gpu);
     const GLuint cacheTexture = on && on->cache ? on->cache->texture() : gpu->colorMap;
     if (p.cached && cacheTexture) {  // without a real cache any texture will do
         glUniform1i(p.lookCache, owner.cacheUnit());
@@ -1038,7 +1043,7 @@ void Renderer::drawMeshes(const Camera* cam, const std::vector<Draw>& opaque,
                 continue;
             }
             // A grid read through its colour map is drawn as its rectangle.
-            const bool rectangle = (p.look.vertexColorMap || p.cached) && d.gpu->rectVao;
+            const bool rectangle = p.drawnAsRectangle(*d.gpu);
             // A small mesh drawn more than once: its copies as one mesh, brought up to date
             // here, drawn once the program's uniforms are set.
             MeshCopies* copies = nullptr;
